@@ -20,12 +20,22 @@ int Digits(QStringView text, qsizetype at, int digits) {
     return value;
 }
 
-QTime TimeAt(QStringView text, qsizetype at) {
-    const int h = Digits(text, at, 2), m = Digits(text, at + 3, 2), s = Digits(text, at + 6, 2);
-    if (h < 0 || m < 0 || s < 0 || text[at + 2] != u':' || text[at + 5] != u':') return {};
-    const qsizetype end = at + 8;
-    // A fraction of a second or a zone may follow; the time is taken as written.
-    if (end < text.size() && text[end] != u'.' && text[end] != u'Z' && text[end] != u'+' && text[end] != u'-')
+// The clock at `at`: hh:mm, or hh:mm:ss (ISO 8601 allows the seconds left out; they are then 0).
+// `end` is set just past what was read. A fraction of a second may follow the seconds, and a zone
+// either; the time is taken as written.
+QTime TimeAt(QStringView text, qsizetype at, qsizetype& end) {
+    const int h = Digits(text, at, 2), m = Digits(text, at + 3, 2);
+    if (h < 0 || m < 0 || text[at + 2] != u':') return {};
+    int s = 0;
+    end = at + 5;
+    if (end < text.size() && text[end] == u':') {
+        s = Digits(text, end + 1, 2);
+        if (s < 0) return {};
+        end += 3;
+    }
+    const bool seconds = end == at + 8;
+    if (end < text.size() && !(seconds && text[end] == u'.') && text[end] != u'Z' && text[end] != u'+' &&
+        text[end] != u'-')
         return {};
     return QTime(h, m, s);
 }
@@ -33,11 +43,12 @@ QTime TimeAt(QStringView text, qsizetype at) {
 // The date and time of the clock at `at`, its fraction of a second as `fraction` says: half a second
 // or more rounds up, into the next day too.
 QDateTime DateAndTime(const QDate& date, QStringView text, qsizetype at, SecondFraction fraction) {
-    const QTime time = TimeAt(text, at);
+    qsizetype end = 0;
+    const QTime time = TimeAt(text, at, end);
     if (!time.isValid()) return {};
     const QDateTime value(date, time, Qt::UTC);
-    const qsizetype tenths = at + 9;
-    const bool up = fraction == SecondFraction::Rounded && tenths < text.size() && text[tenths - 1] == u'.' &&
+    const qsizetype tenths = end + 1;
+    const bool up = fraction == SecondFraction::Rounded && tenths < text.size() && text[end] == u'.' &&
                     text[tenths] >= u'5' && text[tenths] <= u'9';
     return up ? value.addSecs(1) : value;
 }
@@ -46,7 +57,7 @@ QDateTime DateAndTime(const QDate& date, QStringView text, qsizetype at, SecondF
 
 QDateTime ParseDateText(QStringView text, SecondFraction fraction) {
     text = text.trimmed();
-    if (text.size() >= 8 && text[2] == u':') return DateAndTime(QDate(1899, 12, 30), text, 0, fraction);
+    if (text.size() >= 5 && text[2] == u':') return DateAndTime(QDate(1899, 12, 30), text, 0, fraction);
     if (text.size() < 10 || text[4] != u'-' || text[7] != u'-') return {};
     const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
     if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d)) return {};

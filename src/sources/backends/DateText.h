@@ -10,9 +10,10 @@ namespace quibo {
 enum class SecondFraction { Dropped, Rounded };
 
 // Reads the date texts drivers and libraries hand out: "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" (a "T"
-// instead of the blank, and a fraction of a second, allowed) or "hh:mm:ss" alone, which falls on
-// 1899-12-30 as in VB. The result is zone-less (UTC); an invalid QDateTime when the text is none of these.
-// Read by hand: Qt's parser consults the local time zone on every call.
+// instead of the blank, the seconds left out as ISO 8601 allows, a fraction of a second and a zone
+// allowed) or "hh:mm:ss" or "hh:mm" alone, which falls on 1899-12-30 as in VB. The result is zone-less (UTC);
+// an invalid QDateTime when the text is none of these. Read by hand: Qt's parser consults the local time zone
+// on every call.
 QDateTime ParseDateText(QStringView text, SecondFraction fraction = SecondFraction::Dropped);
 
 // The date and time a workbook's day serial stands for, the clock rounded to the second. In the 1900
