@@ -255,6 +255,7 @@ const char* const NotUtf16At3 =
     "is marked as UTF-16 text, but line 3 is not UTF-16; nothing of it is loaded.";
 const char* const NotText = "is not a text file.";
 const char* const NulAt2 = "is not a text file: line 2 holds a NUL character.";
+const char* const Utf32 = "is text in UTF-32, which the program does not read; save it as UTF-8 or UTF-16.";
 
 INSTANTIATE_TEST_SUITE_P(
     TextSourceFile, ATextFileRefused,
@@ -272,6 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "N\x00\n\x00"
                           "C\x00\r\x00\n\xDC\x00"),
                     NotUtf16At3},
+        // UTF-32 is told by its mark, never read as UTF-16 holding NULs.
+        RefusedText{"Utf32LittleEndianMark", Bytes("\xFF\xFE\x00\x00N\x00\x00\x00\n\x00\x00\x00"), Utf32},
+        RefusedText{"Utf32BigEndianMark", Bytes("\x00\x00\xFE\xFF\x00\x00\x00N\x00\x00\x00\n"), Utf32},
         // Files that are not text, whatever their names say.
         RefusedText{"ZipPackage", Bytes("PK\x03\x04\x14\x00\x06\x00"), NotText},
         RefusedText{"Gzip", Bytes("\x1F\x8B\x08\x00\x00\x00\x00\x00"), NotText},

@@ -30,9 +30,9 @@ int LineAt(const char* begin, const char* at) {
 }
 
 // How the file's text is written, told from its first bytes: a byte-order mark tells UTF-8 or
-// UTF-16; without one, NUL bytes among the first that fall as in UTF-16 tell UTF-16 that cannot be
-// read safely, and the rest is UTF-8 or Windows-1252 (Utf8Check), in which a NUL byte anywhere tells
-// a file that is not text.
+// UTF-16 (or UTF-32, which is refused); without one, NUL bytes among the first that fall as in UTF-16 tell
+// UTF-16 that cannot be read safely, and the rest is UTF-8 or Windows-1252 (Utf8Check), in which a NUL byte
+// anywhere tells a file that is not text.
 enum class Encoding { Utf8, Utf8Marked, Utf16LE, Utf16BE };
 
 // Tells whether a text given piece by piece is UTF-8 as a whole: every sequence well formed (no
@@ -184,6 +184,13 @@ Encoding EncodingOf(const QString& path, const QByteArray& head) {
         if (head.startsWith(QByteArrayView(signature.data(), static_cast<qsizetype>(signature.size()))))
             sourcefile::RaiseNotOfKind(path, QStringLiteral("a text file"));
     if (head.startsWith("\xEF\xBB\xBF")) return Encoding::Utf8Marked;
+    // The UTF-32 marks, before UTF-16's that begins the little-endian one: UTF-16 would read its
+    // zero bytes as a NUL character.
+    if (head.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
+        head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        sourcefile::RaiseBroken(path,
+                                QStringLiteral("is text in UTF-32, which the program does not read; save "
+                                               "it as UTF-8 or UTF-16."));
     if (head.startsWith("\xFF\xFE")) return Encoding::Utf16LE;
     if (head.startsWith("\xFE\xFF")) return Encoding::Utf16BE;
     const QByteArrayView first = QByteArrayView(head).first(std::min<qsizetype>(head.size(), 4096));
