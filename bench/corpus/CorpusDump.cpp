@@ -14,7 +14,6 @@
 //   quibo-corpus-dump --connection STRING [USER [PASSWORD]]   the same through a driver's connection
 //                                                     string ("Driver=SQLite3;Database=/a.db"; F: the string)
 #include "sources/backends/Connection.h"
-#include "sources/backends/ConnectionString.h"
 #include "sources/backends/SourceTable.h"
 #include "sources/LoaderSource.h"
 #include "vb/RuntimeError.h"
@@ -32,7 +31,7 @@ namespace {
 using quibo::SourceTable;
 
 // The kinds of file the browse dialogs offer, by the loader that reads them, and macro-enabled
-// workbooks (.xlsm), which are .xlsx packages to the reader.
+// workbooks (.xlsm), which the program refuses as no workbook it reads: so does the dump.
 bool IsSourceFile(const QString& path) {
     static const QStringList Suffixes = {"xls", "xlsx", "xlsm", "csv", "txt", "mdb", "accdb"};
     return Suffixes.contains(QFileInfo(path).suffix().toLower());
@@ -176,9 +175,8 @@ void DumpFile(const QString& path, const QString& key) {
         DumpSource(key, quibo::OpenConnection, quibo::LoaderSource::Access(path, {}, {}), {});
         return;
     }
-    quibo::LoaderSource source = quibo::LoaderSource::Excel(path);
-    // The loader goes by the last letters of a name: an .xlsm is read as the .xlsx it is.
-    if (suffix == QLatin1String("xlsm")) source.connection = quibo::XlsxConnectionString(path);
+    // As the program takes it: by the last letters of its name, an .xlsm refused when it is opened.
+    const quibo::LoaderSource source = quibo::LoaderSource::Excel(path);
     // A text file is the one table of its folder that the loader reads; the others are files of their own.
     DumpSource(key, quibo::OpenConnection, source, source.isTextFile ? source.textFile : QString());
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Reference for .xlsx (and .xlsm) workbooks: openpyxl (python3-openpyxl), the values Excel stored
-(data_only), each worksheet as a table named "Name$", its range the cells that hold a value (an error value, which
-the program reads as Null, holds none), the first row naming the columns, values shown as the program
-shows such values.
+"""Reference for .xlsx workbooks: openpyxl (python3-openpyxl), the values Excel stored (data_only), each
+worksheet as a table named "Name$", its range the cells that hold a value (an error value, which the
+program reads as Null, holds none), the first row naming the columns, values shown as the program shows
+such values. An .xlsm is left out: the program refuses it by its name, as no workbook it reads.
 
 Known apart: an error value ("error-value", Null in the program); a cell inside a merged range other
 than its first ("merged"); a cell with a hyperlink ("hyperlink"); a date, as openpyxl tells dates by
@@ -270,7 +270,7 @@ def main(roots):
     """Each workbook in a process of its own under a memory cap and a time limit: openpyxl holds a
     whole sheet, and one of millions of cells would take the machine's memory."""
     out = corpuslib.Writer()
-    for path, key in corpuslib.files_under(roots, (".xlsx", ".xlsm")):
+    for path, key in corpuslib.files_under(roots, (".xlsx",)):
         try:
             done = subprocess.run([sys.executable, __file__, "--one", path, key], capture_output=True,
                                   timeout=SECONDS, preexec_fn=limit)

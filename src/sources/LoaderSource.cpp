@@ -5,6 +5,7 @@
 #include "base/SourceGrid.h"
 #include "base/WorkGrid.h"
 #include "sources/backends/ConnectionString.h"
+#include "sources/backends/SourceFile.h"
 #include "sources/backends/SourceTable.h"
 #include "vb/Date.h"
 #include "vb/Format.h"
@@ -18,21 +19,42 @@
 
 namespace quibo {
 
+ExcelTabFile ExcelTabFileOf(const QString& path) {
+    const QString extension = vb::UCase(path.right(4));
+    if (extension == QLatin1String(".CSV") || extension == QLatin1String(".TXT")) return ExcelTabFile::Text;
+    if (extension == QLatin1String(".XLS")) return ExcelTabFile::Xls;
+    if (vb::UCase(path.right(5)) == QLatin1String(".XLSX")) return ExcelTabFile::Xlsx;
+    return ExcelTabFile::Unread;
+}
+
+void RefuseUnreadFile(const QString& path) {
+    sourcefile::RaiseBroken(path,
+                            QStringLiteral("is not a workbook the program reads: it reads .xls and .xlsx "
+                                           "workbooks and .csv and .txt text files."));
+}
+
 LoaderSource LoaderSource::Excel(const QString& path) {
     LoaderSource source;
     source.kind = LoaderKind::Excel;
-    const QString extension = vb::UCase(path.right(4));
-    if (extension == QLatin1String(".CSV") || extension == QLatin1String(".TXT")) {
+    switch (ExcelTabFileOf(path)) {
+    case ExcelTabFile::Text: {
         // The directory lookup's name: "" for a file that is not there, which no table matches.
         const QFileInfo info(path);
         source.isTextFile = true;
         source.textFile = info.isFile() ? info.fileName() : QString();
         source.connection = TextConnectionString(TextFileFolder(path));
-    } else if (vb::UCase(path.right(5)) == QLatin1String(".XLSX")) {
+        break;
+    }
+    case ExcelTabFile::Xls:
+        source.connection = ExcelConnectionString(path);
+        break;
+    case ExcelTabFile::Xlsx:
         // The Jet provider reads no .xlsx; the driver that listed its sheets reads them too.
         source.connection = XlsxConnectionString(path);
-    } else {
-        source.connection = ExcelConnectionString(path);
+        break;
+    case ExcelTabFile::Unread:
+        source.unreadFile = path;
+        break;
     }
     return source;
 }
@@ -55,6 +77,7 @@ LoaderSource LoaderSource::Odbc(const QString& dataSourceName, const QString& us
 }
 
 std::unique_ptr<Source> LoaderSource::open(const ConnectionOpener& opener) const {
+    if (!unreadFile.isEmpty()) RefuseUnreadFile(unreadFile);
     return opener(connection, user, password);
 }
 

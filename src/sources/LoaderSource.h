@@ -25,6 +25,13 @@ class WorkGrid;
 // pipeline and differ in a handful of rules, which read this.
 enum class LoaderKind { Excel, Access, Odbc };
 
+// What the Excel tab reads a path as, by its last letters as the form reads them (".csv", ".txt",
+// ".xls", ".xlsx", in any case). Any other file (an .xlsm among them) is none it reads.
+enum class ExcelTabFile { Text, Xls, Xlsx, Unread };
+ExcelTabFile ExcelTabFileOf(const QString& path);
+// Refuses a file the Excel tab does not read, naming it: passed over, its sheets would seem missing.
+[[noreturn]] void RefuseUnreadFile(const QString& path);
+
 // The source a loader reads, as the loader was called: which kind, and how to
 // open it. A connection lives for one load.
 struct LoaderSource {
@@ -36,9 +43,11 @@ struct LoaderSource {
     // the file's name, which is then its table ("" when there is no such file).
     bool isTextFile = false;
     QString textFile;
+    // Excel tab only: a file it does not read, which `open` refuses.
+    QString unreadFile;
 
     // The workbook (.xls, or .xlsx through the listing's driver) or text file
-    // in the path box.
+    // in the path box; any other file is refused when it is opened.
     static LoaderSource Excel(const QString& path);
     static LoaderSource Access(const QString& path, const QString& user, const QString& password);
     static LoaderSource Odbc(const QString& dataSourceName, const QString& user, const QString& password);

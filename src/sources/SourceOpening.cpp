@@ -5,6 +5,7 @@
 #include "base/Trap.h"
 #include "sources/backends/ConnectionString.h"
 #include "sources/ImportTypes.h"
+#include "sources/LoaderSource.h"
 #include "vb/Text.h"
 
 #include <QFileInfo>
@@ -97,6 +98,11 @@ void SourceOpening::LoadExcelSheets(const QString& path) {
         }
         const QString fileName = LookUpFile(path);
         if (fileName.isEmpty()) return;
+        if (ExcelTabFileOf(path) == ExcelTabFile::Unread) {
+            // Passed over, the file would seem to hold no sheet of any import type.
+            ResetToPlaceholder(false);
+            RefuseUnreadFile(path);
+        }
         const QString former = m_form.cmbTableName.Text();
 
         if (Extension(path, 4) == QLatin1String(".TXT") || Extension(path, 4) == QLatin1String(".CSV")) {

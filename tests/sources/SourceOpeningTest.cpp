@@ -99,20 +99,43 @@ TEST_F(SourceOpeningTest, BlankPathEmptiesTheBoxWithoutPlaceholderAndClearsTheGr
     EXPECT_TRUE(clicks.isEmpty());
 }
 
-// A missing file, or a path of another extension, leaves the box as it was: the same entry stays selected,
-// so no Click runs.
-TEST_F(SourceOpeningTest, MissingFileOrAnotherExtensionChangesNothing) {
+// A missing file leaves the box as it was: the same entry stays selected, so no Click runs.
+TEST_F(SourceOpeningTest, MissingFileChangesNothing) {
     chose({Placeholder, QStringLiteral("UNITS")}, QStringLiteral("UNITS"));
     opening.LoadExcelSheets(folder.file(QStringLiteral("gone.xls")));
     opening.LoadExcelSheets(folder.file(QStringLiteral("gone.csv")));
     opening.LoadAccessTables(folder.file(QStringLiteral("gone.mdb")), QString(), QString());
-    opening.LoadExcelSheets(touch(QStringLiteral("notes.doc")));
+    opening.LoadExcelSheets(folder.file(QStringLiteral("gone.xlsm")));
     EXPECT_EQ(entries(), (QStringList{Placeholder, QStringLiteral("UNITS")}));
     EXPECT_EQ(form.cmbTableName.Text(), QStringLiteral("UNITS"));
     EXPECT_EQ(form.GR1.ColumnCount(), 1);
     EXPECT_TRUE(connections.calls.empty());
     EXPECT_TRUE(clicks.isEmpty());
     EXPECT_EQ(errors.reportCount(), 0);
+}
+
+// A file the Excel tab does not read (a macro-enabled workbook, a document) is refused naming it, as a
+// listing whose connection fails is: passed over, it would seem to hold no sheet of any import type.
+TEST_F(SourceOpeningTest, AFileOfAnotherExtensionIsRefusedNamingIt) {
+    for (const char* name : {"Books.xlsm", "notes.doc", "Books.xls.bak"}) {
+        chose({Placeholder, QStringLiteral("UNITS")}, QStringLiteral("UNITS"));
+        boxes.shown.clear();
+        const QString path = touch(QString::fromLatin1(name));
+        opening.LoadExcelSheets(path);
+        EXPECT_EQ(entries(), QStringList{Placeholder}) << name;
+        EXPECT_EQ(form.cmbTableName.ListIndex(), -1) << name;
+        ASSERT_EQ(boxes.shown.size(), 1u) << name;
+        EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(boxes.shown[0].text.contains(
+            QStringLiteral("The source \"%1\" is not a workbook the program reads: it reads .xls and .xlsx "
+                           "workbooks and .csv and .txt text files.")
+                .arg(path)))
+            << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(errors.lastReport().contains(QLatin1String("LOCATION CODE: F01-0003()")));
+    }
+    EXPECT_EQ(form.GR1.ColumnCount(), 1);
+    EXPECT_TRUE(connections.calls.empty());
+    EXPECT_TRUE(clicks.isEmpty());
 }
 
 // ---------------------------------------------------------------- listings

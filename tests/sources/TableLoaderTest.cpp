@@ -320,6 +320,21 @@ TEST_F(DispatchTest, SourceThatCannotBeOpenedIsReportedAndLeavesNoTableBehind) {
     }
 }
 
+// A file the Excel tab does not read is never handed to the .xls reader: the load refuses it, naming it,
+// and opens nothing.
+TEST_F(DispatchTest, AFileTheExcelTabDoesNotReadIsRefusedNamingIt) {
+    previousTable();
+    form.txtFilePath = QStringLiteral("/data/Books.xlsm");
+    tables = {QStringLiteral("Ledgers$")};
+    pickOn(0, QStringLiteral("LEDGERS"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(errors.reportCount(), 1);
+    EXPECT_TRUE(errors.lastReport().contains(
+        QStringLiteral("The source \"/data/Books.xlsm\" is not a workbook the program reads")));
+    EXPECT_TRUE(errors.lastReport().contains(QLatin1String("LOCATION CODE: F01-0002")));
+    EXPECT_EQ(form.GR1.ColumnCount(), 0);
+}
+
 // ---------------------------------------------------------------- loads from the fixtures
 
 const QStringList TransactionKeys = {"SRNO",  "VCHTYPE", "VCHNO",     "VCHDATE", "REFNO",        "LEDGER",

@@ -272,6 +272,12 @@ void MainCommands::PostFromCommandLine(const FormLoadArgs& arg, const QString& f
     if (!stoppedAt.isEmpty()) {
         result.failed = true;
         result.reason = stoppedAt;
+    } else if (!arg[3].isEmpty() && m_form.cmbTableName.Text() == SelectImportTypeEntry &&
+               m_form.tabSourceCaptions.size() == 1 && !IsBlank(arg[2])) {
+        // The source named on the command line was listed, and argument 3 is none of its tables.
+        result.failed = true;
+        result.reason =
+            QStringLiteral("the source \"%1\" offers no table of import type \"%2\"").arg(arg[2], arg[3]);
     } else if (m_lastPost != PostOutcome::Completed) {
         result.failed = true;
         result.reason = PostStopReason();

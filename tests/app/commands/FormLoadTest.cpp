@@ -290,7 +290,7 @@ TEST_F(FormLoadTest, WithoutArgumentFourTheRunClosesWhateverCompanyTheRowsNamed)
 TEST_F(FormLoadTest, AClosedRunWhosePostStoppedAtACheckIsAFailure) {
     StartServer();
     ListTables({QStringLiteral("Ledgers$")});
-    const FormLoadResult result = Load({"XLS", Workbook(), "UNITS", "", "", "", "", "POSTSILENT"});
+    const FormLoadResult result = Load({"XLS", Workbook(), "", "", "", "", "", "POSTSILENT"});
     EXPECT_EQ(form.cmbTableName.Text(), Placeholder);
     ASSERT_EQ(boxes.shown.size(), 1u); // shown in silent mode too
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Select a Import Type."));

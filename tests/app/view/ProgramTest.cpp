@@ -91,7 +91,8 @@ TEST_F(ProgramTest, AFailedGateEndsWithStatus2AndTheReason) {
 }
 
 TEST_F(ProgramTest, APostThatStoppedAtItsChecksIsNotASuccess) {
-    const Run run = Quibo({QStringLiteral("XLS"), Workbook, QStringLiteral("UNITS"), QString(), QString(),
+    // No import type given: the post's own check stops it.
+    const Run run = Quibo({QStringLiteral("XLS"), Workbook, QString(), QString(), QString(),
                            QStringLiteral("127.0.0.1"), port, QStringLiteral("POSTSILENT")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("[Critical] Import Type\nSelect a Import Type.\n")))

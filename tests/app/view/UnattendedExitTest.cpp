@@ -163,6 +163,31 @@ const Case Cases[] = {
      "quibo: the run stopped at an error (F01-0002): The source \"{}/UNITS.txt\" is text in UTF-16 without a "
      "byte-order mark; save it as UTF-8, or as UTF-16 with a byte-order mark.",
      "", ""},
+    // A source that offers no table of the import type stops the run naming both; nothing is posted.
+    {"WorkbookWithoutTheSheet",
+     [](const test::TempFolder& f) {
+         const QString path = f.file(QStringLiteral("Books.xls"));
+         QFile::copy(QStringLiteral(QUIBO_TEST_DATA "/sources/sample.xls"), path);
+         return path;
+     },
+     "UNITS", 2, "quibo: the source \"{}/Books.xls\" offers no table of import type \"UNITS\"", "", ""},
+    {"TextNotNamedAfterTheType",
+     [](const test::TempFolder& f) {
+         return Write(f, QStringLiteral("ledgers-2024.csv"), "NAME,PARENT\r\nCash,Cash-in-Hand\r\n");
+     },
+     "LEDGERS", 2, "quibo: the source \"{}/ledgers-2024.csv\" offers no table of import type \"LEDGERS\"", "",
+     ""},
+    // A macro-enabled workbook is no file the program reads: refused by name, never passed over.
+    {"MacroEnabledWorkbook",
+     [](const test::TempFolder& f) {
+         const QString path = f.file(QStringLiteral("Books.xlsm"));
+         QFile::copy(QStringLiteral(QUIBO_TEST_DATA "/sources/sample.xlsx"), path);
+         return path;
+     },
+     "LEDGERS", 2,
+     "quibo: the run stopped at an error (F01-0003): The source \"{}/Books.xlsm\" is not a workbook the "
+     "program reads: it reads .xls and .xlsx workbooks and .csv and .txt text files.",
+     "", ""},
     // The staging tables cannot be emptied: nothing is posted; the rows are reported without a status.
     {"CorruptLocalDatabase", GoodUnits, "UNITS", 2,
      "quibo: the run stopped at an error (F01-0015): file is not a database",
