@@ -610,6 +610,7 @@ TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
         const char* name;
         void (*apply)(const QString& path, QString& box);
         bool kept;
+        bool textOnly = false; // a workbook or database with bytes after its end is no longer one
     };
     const Change changes[] = {
         {"Unchanged", [](const QString&, QString&) {}, true},
@@ -621,6 +622,16 @@ TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
                                           QFileDevice::FileModificationTime));
          },
          false},
+        {"GrownButDatedAsBefore",
+         [](const QString& path, QString&) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+             ASSERT_EQ(file.write("\r\n"), 2);
+             file.flush();
+             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+         },
+         false, true},
         {"AnotherPathToTheSameBytes",
          [](const QString& path, QString& box) {
              const QFileInfo info(path);
@@ -632,6 +643,8 @@ TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
     };
     for (const Source& source : sources) {
         for (const Change& change : changes) {
+            if (change.textOnly && !QString::fromLatin1(source.file).endsWith(QLatin1String(".csv")))
+                continue;
             SCOPED_TRACE(std::string(source.file) + " " + change.name);
             const test::TempFolder copy;
             const QString path = copy.file(QFileInfo(QString::fromLatin1(source.file)).fileName());
