@@ -3,8 +3,8 @@
 what must hold whatever the server does:
 
   - no import request reaches the server twice (the HTTP layer never sends one again by itself);
-  - every row that reads "ERROR: no reply from the Tally server" has its entry in the error log, and no
-    other entry is made;
+  - every row that reads "ERROR: no reply from the Tally server; ..." has its entry in the error log, and
+    no other entry is made;
   - the report has one line per grid row: as many lines as the same source gives with no fault.
 
     /usr/bin/python3 bench/soak/fault_soak.py [--build DIR] [--records N] [--every N] [--delay-ms MS]
@@ -28,7 +28,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 COMPANY = 'Kaveri Distributors Pvt Ltd'
-NO_REPLY = 'ERROR: no reply from the Tally server'
+NO_REPLY = 'ERROR: no reply from the Tally server; the record may be stored, check it there before posting it again'
 FAULTS = ['none', 'delay', 'close', 'html500', 'notxml', 'empty']
 KEY_WIDTH = 75
 IMPORT = re.compile(rb'<TALLYREQUEST>\s*Import', re.IGNORECASE)

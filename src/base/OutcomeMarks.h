@@ -16,7 +16,10 @@ constexpr int32_t Black = 0;
 constexpr int ErrorIcon = 1;
 constexpr int DoneIcon = 0;
 inline const QString Skipped = QStringLiteral("SKIPED");
-inline const QString NoReply = QStringLiteral("ERROR: no reply from the Tally server");
+// The exchange failed after the request went out: the server may have read and stored it before the
+// answer was cut or lost, so a user who simply posts again may store it twice.
+inline const QString NoReply = QStringLiteral("ERROR: no reply from the Tally server; the record may be "
+                                              "stored, check it there before posting it again");
 inline const QString NotSent = QStringLiteral("ERROR: not sent, see the error log");
 inline const QString NoName = QStringLiteral("ERROR: no NAME");
 inline const QString EmptyId = QStringLiteral("ERROR: empty ID");

@@ -64,6 +64,7 @@ void WorkGrid::Clear(bool removeColumns) {
     // What the rows took goes back to the system, which the heap's large-page set-up would keep.
     if (heldRows) core::GiveBackFreeHeap();
     m_selectedRow = 0;
+    m_loadedFrom.clear();
     if (removeColumns) {
         m_columns.clear();
         m_firstColumnOfKey.clear();

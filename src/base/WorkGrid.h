@@ -45,8 +45,12 @@ public:
     WorkGrid(const WorkGrid&) = delete;
     WorkGrid& operator=(const WorkGrid&) = delete;
 
-    // Removes every row and, with removeColumns, every column.
+    // Removes every row and, with removeColumns, every column, and forgets what the rows were loaded from.
     void Clear(bool removeColumns);
+    // What the rows were loaded from, as the loader that filled the grid named it; "" until one did
+    // and again once the grid is cleared.
+    const QString& LoadedFrom() const { return m_loadedFrom; }
+    void SetLoadedFrom(const QString& origin) { m_loadedFrom = origin; }
     void AddColumn(const QString& key, const QString& header);
     // Appends a blank row at the end.
     void AddRow();
@@ -151,6 +155,7 @@ private:
     core::StableArray<CellLook> m_looks;
     int m_rows = 0;
     int m_selectedRow = 0;
+    QString m_loadedFrom;
     bool m_redraw = true;
     GridObserver* m_observer = nullptr;
 };

@@ -52,7 +52,13 @@ void SourceOpening::SelectFormerChoice(const QString& former, bool ignoreCase) {
     const QStringList& items = m_form.cmbTableName.items();
     for (int i = 0; i < items.size(); ++i) {
         if (ignoreCase ? vb::UCase(items[i]) == vb::UCase(former) : items[i] == former) {
-            SelectFromCode(i);
+            // The grid already holds this table of this file, unchanged since, and perhaps a post's
+            // outcomes: selected again, it keeps them.
+            const QString key = LoadedTableKey(m_form, items[i]);
+            if (!key.isEmpty() && key == m_form.GR1.LoadedFrom())
+                m_form.cmbTableName.SetListIndex(i);
+            else
+                SelectFromCode(i);
             return;
         }
     }
@@ -217,6 +223,18 @@ void SourceOpening::txtMdbPath_Validate(bool& /*Cancel*/) {
         else
             LoadAccessTables(text, m_form.txtMDBUser, m_form.txtMDBPass);
     });
+}
+
+QString LoadedTableKey(const FormModel& form, const QString& entry) {
+    const QString caption = form.TabSourceCaption();
+    const QString path = caption == QLatin1String("Excel")    ? form.txtFilePath
+                         : caption == QLatin1String("Access") ? form.txtMdbPath
+                                                              : QString();
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile()) return {};
+    return caption + QLatin1Char('\n') + path + QLatin1Char('\n') + entry + QLatin1Char('\n') +
+           QString::number(file.size()) + QLatin1Char('\n') +
+           QString::number(file.lastModified().toMSecsSinceEpoch());
 }
 
 } // namespace quibo

@@ -61,4 +61,10 @@ private:
     ConnectionOpener m_open;
 };
 
+// What names a table loaded from the form's current source under the import-type entry `entry`: the
+// source tab, the path in its box, the entry, and the file's size and modification time, so that the
+// same entry of the same file, unchanged since, names it again. "" for a data source (ODBC) or a
+// path that names no file: such a table is never taken for one already loaded.
+QString LoadedTableKey(const FormModel& form, const QString& entry);
+
 } // namespace quibo

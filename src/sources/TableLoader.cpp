@@ -9,6 +9,7 @@
 #include "sources/backends/SourceTable.h"
 #include "sources/ImportTypes.h"
 #include "sources/LoaderSource.h"
+#include "sources/SourceOpening.h"
 #include "sources/VoucherRegisterLoad.h"
 #include "vb/Text.h"
 
@@ -185,6 +186,8 @@ void TableLoader::LoadRecords(const LoaderSource& source, const QString& name) {
                                                                : "F01-0006";
     m_gridReplaced = false;
     m_form.ForgetRowBlankness();
+    // Named before the read: a file changed while it is read is not taken for the one loaded.
+    const QString origin = LoadedTableKey(m_form, m_form.cmbTableName.Text());
     Trap(m_form.errors(), location, [&] {
         if (source.kind == LoaderKind::Excel) {
             if (m_form.txtFilePath.isEmpty()) {
@@ -225,6 +228,8 @@ void TableLoader::LoadRecords(const LoaderSource& source, const QString& name) {
         }
         // Every load ends GR1 with a blank row: the posters finish their last record on it.
         m_form.GR1.AddRow();
+        // A table refused or not found leaves the grid without columns.
+        if (m_form.GR1.ColumnCount() > 0) m_form.GR1.SetLoadedFrom(origin);
     });
     // A load that failed before it rebuilt GR1 must not leave the previous table there to be posted,
     // nor keep resident what it read before it failed (a table whose last line is refused is freed

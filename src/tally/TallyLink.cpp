@@ -224,6 +224,7 @@ QString TallyLink::Send(const QString& url, XmlDocument& request, Exchange excha
 QString TallyLink::SendBytes(const QString& url, const QByteArray& request, Exchange exchange) {
     ++m_requestsPosted;
     const bool import = exchange == Exchange::Import;
+    if (import) ++m_importsPosted;
     const HttpReply reply = import ? m_transport.postOnce(url, request) : m_transport.post(url, request);
     if (!reply.sent) vb::RaiseSystemError(HttpSendFailed, reply.errorText, reply.systemErrorCode);
     const QString text = reply.text();

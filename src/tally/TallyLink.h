@@ -33,6 +33,8 @@ public:
     // The requests handed to the transport so far, whether an answer came back or not; a request that
     // does not parse is not among them. PostRecord reads it.
     quint64 RequestsPosted() const { return m_requestsPosted; }
+    // Of those, the import requests: the records that went to the server, answered or not.
+    quint64 ImportsPosted() const { return m_importsPosted; }
 
     // "http://" ServerAddress ":" PortNo, as the settings hold them now.
     QString ServerUrl() const;
@@ -51,6 +53,7 @@ private:
     ErrorReporter& m_errors;
     HttpTransport& m_transport;
     quint64 m_requestsPosted = 0;
+    quint64 m_importsPosted = 0;
 };
 
 // Reduces a Tally reply to an import outcome: the local names of the counter elements whose text is

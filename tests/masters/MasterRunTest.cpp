@@ -145,7 +145,8 @@ TEST_F(RowByRow, NoReplyIsAFailureNotTheColourOfTheRowBefore) {
     };
     PostGodowns(form, link);
     EXPECT_EQ(Colour(1), 16711680);
-    EXPECT_EQ(Status(2), QStringLiteral("ERROR: no reply from the Tally server"));
+    EXPECT_EQ(Status(2), QStringLiteral("ERROR: no reply from the Tally server; the record may be stored, "
+                                        "check it there before posting it again"));
     EXPECT_EQ(Colour(2), 255);
     EXPECT_EQ(Icon(2), 1);
     EXPECT_TRUE(Bold(2));
@@ -165,7 +166,8 @@ TEST_F(RowByRow, AnImportTheServerDropsUnansweredGoesOutOnceAndFailsItsRow) {
     EXPECT_EQ(Requests(), QStringList({"exists GODOWNS: Okhla Store", "GODOWN Okhla Store -> Sharma Traders",
                                        "exists GODOWNS: Surat Yard", "GODOWN Surat Yard -> Sharma Traders"}));
     EXPECT_EQ(Status(1), QStringLiteral("CREATED "));
-    EXPECT_EQ(Status(2), QStringLiteral("ERROR: no reply from the Tally server"));
+    EXPECT_EQ(Status(2), QStringLiteral("ERROR: no reply from the Tally server; the record may be stored, "
+                                        "check it there before posting it again"));
     EXPECT_EQ(Locations(), QStringList({"C02-0001"}));
     EXPECT_TRUE(errors.lastReport().startsWith(QStringLiteral(
         "The connection was lost before the server answered; the request was not sent again \r\n")))
@@ -177,7 +179,8 @@ TEST_F(RowByRow, AnEmptyReplyFailsItsRowAndIsInTheErrorLog) {
     server.setFaults({sim::FaultKind::Empty, 2});
     PostGodowns(form, link);
     EXPECT_EQ(Status(1), QStringLiteral("CREATED "));
-    EXPECT_EQ(Status(2), QStringLiteral("ERROR: no reply from the Tally server"));
+    EXPECT_EQ(Status(2), QStringLiteral("ERROR: no reply from the Tally server; the record may be stored, "
+                                        "check it there before posting it again"));
     QFile log(folder.file(QStringLiteral("Quibo20Errors.txt")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray entry = log.readAll();
@@ -191,7 +194,8 @@ TEST_F(RowByRow, WithTheServerDownTheSkipTestLetsTheMasterBePostedAndFail) {
     form.chkSkipMst.value = 1;
     server.stop();
     PostGodowns(form, link);
-    EXPECT_EQ(Status(1), QStringLiteral("ERROR: no reply from the Tally server"));
+    EXPECT_EQ(Status(1), QStringLiteral("ERROR: no reply from the Tally server; the record may be stored, "
+                                        "check it there before posting it again"));
     EXPECT_EQ(Locations(), QStringList({"C02-0001", "C02-0001"})); // the question, then the post
 }
 
@@ -230,8 +234,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"CreatedWithAnErrorIsAnError", "CREATED ERRORS ", "CREATED ERRORS ", 255, 1},
                       MarkCase{"Altered", "ALTERED ", "ALTERED ", 0, 0},
                       MarkCase{"Combined", "COMBINED ", "COMBINED ", 0, 0},
-                      MarkCase{"NoReply", "", "ERROR: no reply from the Tally server", 255, 1},
-                      MarkCase{"ABlankReply", "  \r\n ", "ERROR: no reply from the Tally server", 255, 1},
+                      MarkCase{"NoReply", "",
+                               "ERROR: no reply from the Tally server; the record may be stored, check it "
+                               "there before posting it again",
+                               255, 1},
+                      MarkCase{"ABlankReply", "  \r\n ",
+                               "ERROR: no reply from the Tally server; the record may be stored, check it "
+                               "there before posting it again",
+                               255, 1},
                       MarkCase{"NotSent", "", "ERROR: not sent, see the error log", 255, 1, false},
                       MarkCase{"AnAnswerNoTestKnowsIsBlackWithoutIcon",
                                "Unknown Request, cannot be processed", "Unknown Request, cannot be processed",

@@ -3,6 +3,11 @@
 #include "localdb/LocalDatabase.h"
 #include "sources/backends/Source.h"
 #include "sources/LoaderFixture.h"
+#include "sources/SourceOpening.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -594,6 +599,88 @@ TEST_F(FixtureLoadTest, GridsAreFilledWithRedrawOffAndShownAtTheEnd) {
     EXPECT_EQ(source.events.last(), QStringLiteral("redraw on"));
     EXPECT_TRUE(form.GR1.Redraw());
     EXPECT_TRUE(form.lstLedgerTree.Redraw());
+}
+
+// ---------------------------------------------------------------- listed again
+
+// The focus passing through a path box lists the source again and selects the former choice again.
+// Rows that hold a post's outcomes stay when that choice names the table they came from, in the same
+// file, unchanged; a file changed since, or another path, is loaded again.
+TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
+    SourceOpening opening(form);
+    opening.cmbTableName_Click = [this] { loader.cmbTableName_Click(); };
+    struct Source {
+        const char* file;
+        int tab;
+        QString* box;
+        std::function<void()> validate;
+    };
+    bool cancel = false;
+    const Source sources[] = {
+        {"loader.xls", 0, &form.txtFilePath, [&] { opening.txtFilePath_Validate(cancel); }},
+        {"loadertext/transactions.csv", 0, &form.txtFilePath, [&] { opening.txtFilePath_Validate(cancel); }},
+        {"loader.mdb", 1, &form.txtMdbPath, [&] { opening.txtMdbPath_Validate(cancel); }},
+    };
+    struct Change {
+        const char* name;
+        void (*apply)(const QString& path, QString& box);
+        bool kept;
+        bool textOnly = false; // a workbook or database with bytes after its end is no longer one
+    };
+    const Change changes[] = {
+        {"Unchanged", [](const QString&, QString&) {}, true},
+        {"ModifiedSinceTheLoad",
+         [](const QString& path, QString&) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(60),
+                                          QFileDevice::FileModificationTime));
+         },
+         false},
+        {"GrownButDatedAsBefore",
+         [](const QString& path, QString&) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+             ASSERT_EQ(file.write("\r\n"), 2);
+             file.flush();
+             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+         },
+         false, true},
+        {"AnotherPathToTheSameBytes",
+         [](const QString& path, QString& box) {
+             const QFileInfo info(path);
+             QDir(info.path()).mkpath(QStringLiteral("copy"));
+             box = info.path() + QStringLiteral("/copy/") + info.fileName();
+             ASSERT_TRUE(QFile::copy(path, box));
+         },
+         false},
+    };
+    for (const Source& source : sources) {
+        for (const Change& change : changes) {
+            if (change.textOnly && !QString::fromLatin1(source.file).endsWith(QLatin1String(".csv")))
+                continue;
+            SCOPED_TRACE(std::string(source.file) + " " + change.name);
+            const test::TempFolder copy;
+            const QString path = copy.file(QFileInfo(QString::fromLatin1(source.file)).fileName());
+            ASSERT_TRUE(QFile::copy(test::SourcesData(QString::fromLatin1(source.file)), path));
+            form.tabSourceIndex = source.tab;
+            *source.box = path;
+            source.validate(); // lists the source
+            form.cmbTableName.SelectText(QStringLiteral("TRANSACTIONS"));
+            loader.cmbTableName_Click(); // the user's choice loads it
+            const int status = form.GR1.ColumnCount();
+            ASSERT_GT(status, 1);
+            form.GR1.SetCellText(1, status, QStringLiteral("CREATED "));
+
+            change.apply(path, *source.box);
+            source.validate();
+            EXPECT_EQ(form.cmbTableName.Text(), QStringLiteral("TRANSACTIONS"));
+            ASSERT_EQ(form.GR1.ColumnCount(), status);
+            EXPECT_EQ(form.GR1.CellText(1, status), change.kept ? QStringLiteral("CREATED ") : QString());
+            EXPECT_EQ(form.GR1.CellText(1, 1), QStringLiteral("1"));
+        }
+    }
 }
 
 } // namespace

@@ -217,7 +217,10 @@ TEST_F(FormatVouchers, EachOutcomeMarksItsVoucherRedOnlyByAnIdAndASecondPostClea
         {"created", "created", 0},
         {"<RESPONSE><CREATED>1</CREATED><LINEERROR>ERROR in line</LINEERROR></RESPONSE>",
          "CREATED ERROR in line - ", 1},
-        {"", "ERROR: no reply from the Tally server", 1},
+        {"",
+         "ERROR: no reply from the Tally server; the record may be stored, check it there before posting it "
+         "again",
+         1},
     };
     for (const bool byId : {false, true}) {
         SCOPED_TRACE(byId ? "ID" : "no ID");

@@ -309,7 +309,8 @@ TEST_F(LedgerCheck, NoAnswerCountsAsPresent) {
     EXPECT_EQ(server.imports.size(), 1u);
     // The questions' silence goes unreported; the import's is a failed exchange, reported.
     EXPECT_EQ(Locations(), QStringList({"C02-0001"}));
-    EXPECT_EQ(Status(3), QStringLiteral("ERROR: no reply from the Tally server"));
+    EXPECT_EQ(Status(3), QStringLiteral("ERROR: no reply from the Tally server; the record may be stored, "
+                                        "check it there before posting it again"));
 }
 
 } // namespace

@@ -249,7 +249,9 @@ TEST_F(RegisterRows, EachRowShowsItsOutcomeInItsOwnColours) {
                     {"ERRORS Ledger 'Party' does not exist!", 1, 255},
                     {"ALTERED", 0, 0},
                     {"Imported", -1, 0},
-                    {"ERROR: no reply from the Tally server", 1, 255}};
+                    {"ERROR: no reply from the Tally server; the record may be stored, check it there before "
+                     "posting it again",
+                     1, 255}};
     for (int row = 1; row <= 5; ++row) {
         SCOPED_TRACE(row);
         const auto& e = expected[row - 1];

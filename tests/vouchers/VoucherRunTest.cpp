@@ -167,7 +167,11 @@ TEST_F(Loop, EachOutcomeMarksItsVouchersLastRowWithoutColourWhenThereIsNoId) {
         {"Rent", {"altered", true}, "altered", 0},
         {"Rent", {"Combined", true}, "Combined", 0},
         {"Rent", {"errors Ledger 'X' does not exist", true}, "errors Ledger 'X' does not exist", 1},
-        {"Rent", {"", true}, "ERROR: no reply from the Tally server", 1},
+        {"Rent",
+         {"", true},
+         "ERROR: no reply from the Tally server; the record may be stored, check it there before posting it "
+         "again",
+         1},
         {"Rent", {"", false}, "ERROR: not sent, see the error log", 1},
         {"Rent", {"<RESPONSE>odd</RESPONSE>", true}, "<RESPONSE>odd</RESPONSE>", -1},
         {"REFUSE", {}, "ERROR: refused by the poster", 1},

@@ -253,9 +253,24 @@ void MainCommands::SelectCommandLineCompany(const QString& company) {
 
 void MainCommands::PostFromCommandLine(const FormLoadArgs& arg, const QString& firstError,
                                        FormLoadResult& result) {
+    // Outcomes the run cannot report are outcomes lost, and a second run would post every record
+    // again: a report file that cannot be made stops the run before the post.
+    if (!arg[5].isEmpty()) {
+        const QString problem = ReportFileProblem(arg[5]);
+        if (!problem.isEmpty()) {
+            state.unloaded = true;
+            result.closed = result.failed = true;
+            result.reason =
+                QStringLiteral("the report file \"%1\" cannot be created (%2), so nothing was posted")
+                    .arg(arg[5], problem);
+            return;
+        }
+    }
     // A load that found no table leaves the grid without columns.
     const bool tableLoaded = m_form.GR1.ColumnCount() > 0;
+    const quint64 importsBefore = m_tally.ImportsPosted();
     Post();
+    const quint64 recordsSent = m_tally.ImportsPosted() - importsBefore;
     // An error of the report itself is told as such below.
     const QString stoppedAt = firstError;
     bool reportWritten = true;
@@ -287,8 +302,16 @@ void MainCommands::PostFromCommandLine(const FormLoadArgs& arg, const QString& f
             QStringLiteral("no table of import type \"%1\" was loaded from the source").arg(arg[3]);
     } else if (!reportWritten) {
         result.failed = true;
-        result.reason = QStringLiteral("the report file \"%1\" could not be written").arg(arg[5]);
+        result.reason = ReportNotWrittenReason(arg[5], recordsSent);
     }
+}
+
+QString MainCommands::ReportNotWrittenReason(const QString& fileName, quint64 recordsSent) {
+    // The records sent are in the server whatever became of their outcomes: the count tells the
+    // operator how many to look for there before posting the source again.
+    return QStringLiteral("the report file \"%1\" could not be written; %2 sent to the Tally server")
+        .arg(fileName, recordsSent == 1 ? QStringLiteral("1 record was")
+                                        : QStringLiteral("%1 records were").arg(recordsSent));
 }
 
 QString MainCommands::PostStopReason() const {

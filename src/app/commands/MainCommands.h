@@ -158,6 +158,7 @@ private:
     // Closes the form unless a command runs; `command` names it in a refusal.
     void Unload(const char* location, const QString& command);
     QString PostStopReason() const;
+    static QString ReportNotWrittenReason(const QString& fileName, quint64 recordsSent);
 
     FormModel& m_form;
     HttpTransport& m_transport;

@@ -81,6 +81,13 @@ bool SaveReport(FormModel& form, const QString& fileName) {
     return written;
 }
 
+QString ReportFileProblem(const QString& fileName) {
+    QFile file(fileName);
+    // Appending opens the file for writing as the report will, without emptying a report kept there.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return file.errorString();
+    return {};
+}
+
 QString GeneralDateText(const QDateTime& when, const QLocale& locale) {
     QString datePattern = locale.dateFormat(QLocale::ShortFormat);
     if (!datePattern.contains(QLatin1String("yyyy")))

@@ -25,6 +25,10 @@ QString PadString(const QString& text, const QString& fill, int side, int width,
 // whole report was written (callers that must not claim success check it).
 bool SaveReport(FormModel& form, const QString& fileName);
 
+// Why the report file `fileName` cannot be created or written (the system's words), or "" when it
+// can. A file that exists keeps its content; one that did not is left created and empty.
+QString ReportFileProblem(const QString& fileName);
+
 // The platform's general date-and-time text: the locale's short date with a
 // four-digit year, a blank and its long time without a time zone; at midnight
 // the date alone. In en_US, 8 December 2026 6:30:15 in the morning reads

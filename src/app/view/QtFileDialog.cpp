@@ -2,7 +2,6 @@
 
 #include "app/view/ModalDialog.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QRegularExpression>
 
@@ -24,8 +23,7 @@ QString QtFileDialog::QtFilter(const QString& filter) {
 }
 
 std::optional<QString> QtFileDialog::openFile(const FileDialogRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialPath.trimmed(),
-                       QtFilter(request.filter));
+    QFileDialog dialog(DialogOwner(), request.title, request.initialPath.trimmed(), QtFilter(request.filter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     QString suffix = request.defaultExtension;

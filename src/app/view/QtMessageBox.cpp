@@ -72,7 +72,7 @@ MsgAnswer QtMessageBox::show(const MessageBoxRequest& request) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(DialogOwner());
     box.setWindowTitle(request.title);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);

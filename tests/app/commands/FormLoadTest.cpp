@@ -4,6 +4,7 @@
 #include "app/commands/CommandsFixture.h"
 #include "base/Trap.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -331,17 +332,47 @@ TEST_F(FormLoadTest, AClosedRunThatLoadedNoTableIsAFailure) {
               QStringLiteral("no table of import type \"LEDGERS\" was loaded from the source"));
 }
 
+// The report file is made before the post, so a run whose outcomes could not be kept posts nothing;
+// one that can no longer be written at the end tells how many records the server was sent.
 TEST_F(FormLoadTest, AReportThatCannotBeWrittenFailsTheClosedRun) {
     StartServer();
     ListTables({QStringLiteral("Ledgers$")});
     loadWork({QStringLiteral("NAME"), QStringLiteral("PROCESSSTATUS")},
              {{QStringLiteral("Cash"), QString()}});
-    const QString report = folder.file(QStringLiteral("missing folder/report.txt"));
-    const FormLoadResult result = Load({"XLS", Workbook(), "LEDGERS", "", report, "", "", "POSTSILENT"});
+    const QString missing = folder.file(QStringLiteral("missing folder/report.txt"));
+    FormLoadResult result = Load({"XLS", Workbook(), "LEDGERS", "", missing, "", "", "POSTSILENT"});
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_EQ(Requests(), 4u); // the refresh alone
     EXPECT_TRUE(result.closed);
     EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.reason, QStringLiteral("the report file \"%1\" could not be written").arg(report));
-    EXPECT_TRUE(errors.lastReport().contains(QStringLiteral("F01-0045()")));
+    EXPECT_EQ(result.reason,
+              QStringLiteral("the report file \"%1\" cannot be created (No such file or directory), so "
+                             "nothing was posted")
+                  .arg(missing));
+    EXPECT_EQ(errors.reportCount(), 0);
+
+    // Made before the post, gone by its end (a folder now stands in its place).
+    const QString report = folder.file(QStringLiteral("report.txt"));
+    for (const int records : {1, 2}) {
+        commands->posters.Register(QStringLiteral("PostLedgers"), [&, records] {
+            for (int i = 0; i < records; ++i) {
+                QString request = QStringLiteral("<ENVELOPE><HEADER><TALLYREQUEST>Import Data</TALLYREQUEST>"
+                                                 "</HEADER><BODY/></ENVELOPE>");
+                commands->tally().PostToTally(request);
+            }
+            QFile::remove(report);
+            QDir(folder.path()).mkdir(QStringLiteral("report.txt"));
+        });
+        result = Load({"XLS", Workbook(), "LEDGERS", "", report, "", "", "POSTSILENT"});
+        EXPECT_TRUE(result.closed);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.reason,
+                  QStringLiteral("the report file \"%1\" could not be written; %2 sent to the Tally server")
+                      .arg(report,
+                           records == 1 ? QStringLiteral("1 record was") : QStringLiteral("2 records were")));
+        EXPECT_TRUE(errors.lastReport().contains(QStringLiteral("F01-0045()")));
+        QDir(report).removeRecursively();
+    }
 }
 
 TEST_F(FormLoadTest, NoCurrentCompanyStopsAtTheGate) {

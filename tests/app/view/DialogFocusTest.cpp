@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -36,7 +38,7 @@ protected:
         MainWindowFixture::SetUp();
         // The window's own dialogs and real message boxes.
         window = std::make_unique<frmExcel>(
-            ViewServices{qtBoxes, files, clock, settings, errors, transport, folder.path(), nullptr});
+            ViewServices{qtBoxes, qtFiles, clock, settings, qtErrors, transport, folder.path(), nullptr});
         window->Form_Load(CommandArgs());
         // The companies listed and the ledgers of the sample workbook loaded: a post can run.
         MainCommands& commands = window->commands();
@@ -52,20 +54,25 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    // Once the modal dialog `title` is up and active, `key` goes to its focused control. Keys only:
-    // nothing here clicks. A dialog that never becomes active fails the case and gets the key all the
-    // same, so that the case ends.
-    void PressInDialog(const QString& title, Qt::Key key) {
+    // Once the modal dialog `title` (a title ending in "*": one that begins so) is up and active,
+    // `key` goes to its focused control, after `prepare` (a path typed, say) when given.
+    // Keys only: nothing here clicks. A dialog that never becomes active fails the case and gets the key
+    // all the same, so that the case ends.
+    void PressInDialog(const QString& title, Qt::Key key, std::function<void(QWidget*)> prepare = {}) {
         auto* poll = new QTimer(window.get());
         poll->setInterval(20);
         auto polls = std::make_shared<int>(0);
         QObject::connect(poll, &QTimer::timeout, poll, [=] {
             QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog->windowTitle() != title) return;
+            const bool titled = title.endsWith(QLatin1Char('*'))
+                                    ? dialog && dialog->windowTitle().startsWith(title.chopped(1))
+                                    : dialog && dialog->windowTitle() == title;
+            if (!titled) return;
             const bool active = QApplication::activeWindow() == dialog;
             if (!active && ++*polls < 150) return;
             EXPECT_TRUE(active) << title.toStdString() << " never had the keyboard";
             poll->deleteLater();
+            if (prepare) prepare(dialog);
             QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key);
         });
         poll->start();
@@ -82,6 +89,8 @@ protected:
     }
 
     QtMessageBox qtBoxes;
+    QtFileDialog qtFiles;
+    ErrorReporter qtErrors{qtBoxes, clock, folder.path(), ErrorReporter::Platform{}};
 };
 
 // The message box, the file dialog and the window's two dialogs, each closed by a key as a user would;
@@ -143,6 +152,41 @@ TEST_F(DialogFocusTest, AfterEachDialogItsOpenerHasTheKeyboardOnTheControlItHad)
              });
              poll->start();
              window->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+         }},
+        // Two modals back to back: the second opens while the window's activation after the first
+        // is still on its way, and must be owned by the window all the same.
+        {"the file dialog, then the refusal of the file chosen there, each closed by Enter", "cmdFilePath",
+         [this] {
+             const QString sample = window->form().txtFilePath;
+             const QString refused = folder.file(QStringLiteral("not a workbook.xls"));
+             QFile text(refused);
+             ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+             text.write("NAME,PARENT\r\n");
+             text.close();
+             const int reports = qtErrors.reportCount();
+             // The path typed into the dialog's name box, as a user would.
+             PressInDialog(QStringLiteral("Open"), Qt::Key_Return, [refused](QWidget* dialog) {
+                 EXPECT_NE(qobject_cast<QFileDialog*>(dialog), nullptr) << NameOf(dialog).toStdString();
+                 QTest::keyClicks(dialog->focusWidget(), refused);
+             });
+             PressInDialog(QStringLiteral("Quibo 1.0 Error = *"), Qt::Key_Return);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             EXPECT_EQ(qtErrors.reportCount(), reports + 1); // the refusal was shown
+             // The sample workbook again, so that a later focus change lists it rather than the refused file.
+             window->form().txtFilePath = sample;
+             window->SyncFromModel();
+         }},
+        {"Options confirmed while the server is down, then \"Tally is not running.\", each closed by Enter",
+         "cmdRefresh",
+         [this] {
+             const QString port = settings.get(QStringLiteral("PortNo"));
+             sim::Simulator gone;
+             settings.set(QStringLiteral("PortNo"), QString::number(gone.start(0)));
+             gone.stop();
+             PressInDialog(QStringLiteral("Set Tally Server Address & port"), Qt::Key_Return);
+             PressInDialog(QStringLiteral("Tally Search."), Qt::Key_Return);
+             window->findChild<QAction*>(QStringLiteral("mnuOptions"))->trigger();
+             settings.set(QStringLiteral("PortNo"), port);
          }},
     };
     for (const Case& c : cases) {

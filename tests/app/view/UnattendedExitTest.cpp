@@ -363,6 +363,19 @@ TEST_F(PostOfAWorkbook, ARecordWithANulIsRefusedAndVouchersKeyedByIdKeepTheirRep
               QStringLiteral("LEDGER Office Rent\nVOUCHER 7: Keyed by its Id\n"));
 }
 
+// A report path in a folder that does not exist: found before the post, so nothing reaches the server
+// and a second run, with the path mended, posts each record once.
+TEST_F(PostOfAWorkbook, AReportThatCannotBeCreatedStopsTheRunBeforeItPosts) {
+    const Ended ended = Run(QStringLiteral("XLS"), GoodUnits(folder), QStringLiteral("UNITS"),
+                            QStringLiteral("missing folder/report.txt"));
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(ended.errors.toStdString(), "quibo: the report file \"" + folder.path().toStdString() +
+                                              "/missing folder/report.txt\" cannot be created (No such file "
+                                              "or directory), so nothing was posted\n");
+    EXPECT_FALSE(ended.reportWritten);
+    EXPECT_EQ(StoredNames(StopServer()), QString());
+}
+
 // The program's local state held by another process.
 class LocalState : public test::UnattendedRun {
 protected:

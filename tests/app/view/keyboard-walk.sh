@@ -2,9 +2,11 @@
 # The whole job by keyboard alone, as a new user does it, on a private Xvfb display with no window
 # manager: nobody but the program hands the keyboard to a window. Keys go in through the X server
 # (xdotool), so a key reaches only the window that really holds the keyboard. A first start asks for
-# the server, then the sample workbook's groups, ledgers and vouchers are posted, the report saved,
-# the settings dialog and the About box (with a box of its own) opened and closed, and the window
-# closed. Each step says what it checked; the last line says how many passed.
+# the server, then the sample workbook's groups, ledgers and vouchers are posted, the focus passes
+# through the path box (the outcomes stay), the report saved with them, the settings dialog and the
+# About box (with a box of its own) opened and closed, two boxes opened back to back (a file refused
+# after the file dialog, "Tally is not running." after Options), and the window closed. Each step
+# says what it checked; the last line says how many passed.
 #
 #   tests/app/view/keyboard-walk.sh [--wm COMMAND] [build folder]     (default: build)
 #
@@ -70,6 +72,8 @@ quibo_pid=$!
 steps=0 passed=0
 # The title of the window that holds the keyboard ("(nobody)" when no window does).
 holder() { xdotool getwindowfocus getwindowname 2>/dev/null || echo "(nobody)"; }
+# Whether title $1 is $2, or begins with $2 less its last character when that is "*".
+titled() { if [ "${2%\*}" != "$2" ]; then [[ "$1" == "${2%\*}"* ]]; else [ "$1" = "$2" ]; fi; }
 requests() { grep -c '^#[0-9]' "$scratch/requests.log" 2>/dev/null || true; }
 keys() { xdotool key --delay 60 "$@"; }
 typed() { xdotool type --delay 15 "$1"; }
@@ -79,10 +83,10 @@ step() {
   steps=$((steps + 1))
   for _ in $(seq 50); do
     now=$(holder)
-    [ "$now" = "$want" ] && eval "$check" && break
+    titled "$now" "$want" && eval "$check" && break
     sleep 0.1
   done
-  if [ "$now" = "$want" ] && eval "$check"; then
+  if titled "$now" "$want" && eval "$check"; then
     passed=$((passed + 1))
     printf '%2d ok    %s  [keyboard: %s]\n' "$steps" "$what" "$now"
   else
@@ -129,11 +133,17 @@ step "Escape (No): nothing is posted, the main window has the keyboard" "$main" 
 post_sheet LEDGERS list
 post_sheet TRANSACTIONS list
 
+# From Post, Shift+Tab thrice reaches the path box (GR1, the path box's button, the box); Tab leaves it
+# for the button, which lists the unchanged workbook again: the posted outcomes stay in the grid.
+before=$(requests)
+keys shift+Tab shift+Tab shift+Tab Tab
+step "Shift+Tab into the path box and Tab out: the workbook is listed again" "$main" \
+  "[ \$(requests) -eq $before ]"
 keys alt Down Return
 step "Alt, Down, Enter: Main > Save Report; its box has the keyboard" "Quibo"
 keys Return
-step "Enter closes it: the main window has the keyboard, the report is saved" "$main" \
-  "ls '$QUIBO20_HOME' | grep -q '^$company .*\\.txt\$'"
+step "Enter closes it: the main window has the keyboard, the report holds the outcomes" "$main" \
+  "grep -q 'LASTVCHID CREATED' \"\$(ls -d '$QUIBO20_HOME/$company '*.txt | head -1)\""
 keys alt Down Down Return
 step "Alt, Down, Down, Enter: Main > Options has the keyboard" "$settings"
 before=$(requests)
@@ -152,6 +162,24 @@ keys Return
 step "Enter closes that box: the About box has the keyboard back" "About Quibo"
 keys Escape
 step "Escape closes the About box: the main window has the keyboard" "$main"
+
+# Two boxes back to back: the second opens before the main window is active again after the first.
+printf 'NAME,PARENT\r\n' >"$scratch/not a workbook.xls"
+keys Return
+step "Enter on the path box's button: the file dialog has the keyboard" "Open"
+typed "$scratch/not a workbook.xls"
+keys Return
+step "A file that is no workbook typed, Enter: its refusal has the keyboard" "Quibo 1.0 Error = *"
+keys Return
+step "Enter closes the refusal: the main window has the keyboard" "$main"
+keys alt Down Down Return
+step "Main > Options has the keyboard" "$settings"
+keys Tab ctrl+a
+typed 1
+keys Return
+step "Port 1, where no server listens, and Enter: \"Tally is not running.\" has the keyboard" "Tally Search."
+keys Return
+step "Enter closes it: the main window has the keyboard" "$main"
 # Close by its access key.
 keys alt+c
 status="still running"
