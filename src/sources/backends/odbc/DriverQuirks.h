@@ -51,6 +51,14 @@ bool FetchesRowsAgain(const QString& engine);
 // where the engine cannot be asked (one but SQLite and MariaDB) or the query fails.
 std::optional<std::vector<SQLLEN>> LongestValues(SQLHDBC dbc, const QString& engine, const QString& sql,
                                                  const QStringList& columns, bool narrow);
+// SQLite's driver writes a REAL infinity as the text "Inf" or "-Inf", which a TEXT value can also be:
+// for each row of `sql`'s result that holds such a text in one of `columns` (names as the table spells
+// them), in order, whether the value of each of those columns is a REAL. None when the query fails.
+std::optional<std::vector<std::vector<bool>>> RealInfinities(SQLHDBC dbc, const QString& sql,
+                                                             const QStringList& columns);
+// The files the driver manager reads data sources from, the user's and the system's, as
+// "~/.odbc.ini and /etc/odbc.ini" (wherever ODBCINI and ODBCSYSINI put them).
+QString DataSourceFiles();
 // Whether the connection reaches its database through SQLite's driver, named by the connection
 // itself or by its data source, as the name of the driver's set-up or its library.
 bool SqliteDriver(SQLHENV env, const QString& connection);

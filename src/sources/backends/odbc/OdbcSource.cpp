@@ -14,7 +14,9 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,8 @@ struct OdbcSource::Impl {
     QStringList described;
     std::vector<std::pair<SQLSMALLINT, SQLLEN>> bound;
     size_t blockRows = 0, executions = 0;
+    // The query of the last reading, without marks.
+    QString query;
     // PostgreSQL's search path, the schemas a bare table name is looked for in, in order; none for
     // the other engines, whose tables are all the data source's database holds.
     std::optional<QStringList> searchPath;
@@ -82,6 +86,12 @@ OdbcSource::OdbcSource(const QString& connection, const QString& user, const QSt
             raiseNoTable(QStringLiteral("the file ") + file + QStringLiteral(" does not exist."));
         raiseNoTable(Diagnostics(SQL_HANDLE_DBC, d->dbc));
     }
+    // A name the driver manager finds in neither list of data sources.
+    if (!SQL_SUCCEEDED(connected) && parts.has(QStringLiteral("DSN")) &&
+        DiagnosticState(SQL_HANDLE_DBC, d->dbc) == QLatin1String("IM002"))
+        RaiseProviderError(provider::Odbc,
+                           QStringLiteral("The %1 is not defined: data sources are defined in %2.")
+                               .arg(describe(), DataSourceFiles()));
     Check(connected, SQL_HANDLE_DBC, d->dbc);
     d->connected = true;
 
@@ -183,6 +193,45 @@ QStringList OdbcSource::views() {
 }
 
 SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
+    SourceTable rows = readRows(table, orderBy);
+    if (d->storedTypes) storedInfinities(rows);
+    return rows;
+}
+
+void OdbcSource::storedInfinities(SourceTable& table) const {
+    core::TextPool& texts = *table.texts();
+    std::vector<std::tuple<int, int, double>> cells; // row, column, value
+    for (const bool negative : {false, true}) {
+        const size_t before = texts.size();
+        const auto id = texts.internLatin1(negative ? "-Inf" : "Inf", negative ? 4 : 3);
+        if (texts.size() != before) continue; // no cell reads so
+        const double infinity = std::numeric_limits<double>::infinity();
+        for (const auto& [r, c] : table.textCells(id))
+            cells.emplace_back(r, c, negative ? -infinity : infinity);
+    }
+    if (cells.empty()) return;
+    std::sort(cells.begin(), cells.end());
+    std::vector<int> rows, columns;
+    for (const auto& [r, c, value] : cells) {
+        if (rows.empty() || rows.back() != r) rows.push_back(r);
+        columns.push_back(c);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    QStringList names;
+    for (const int c : columns)
+        names.append(table.columns()[size_t(c)].name);
+    // Where the database cannot say, each is taken for the number: refused, never posted as 0.
+    const auto reals = RealInfinities(d->dbc, d->query, names);
+    const bool known = reals && reals->size() == rows.size();
+    for (const auto& [r, c, value] : cells) {
+        const size_t k = size_t(std::lower_bound(rows.begin(), rows.end(), r) - rows.begin());
+        const size_t j = size_t(std::lower_bound(columns.begin(), columns.end(), c) - columns.begin());
+        if (!known || (*reals)[k][j]) table.setCell(r, c, value);
+    }
+}
+
+SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {
     SQLWCHAR quoteChars[8] = {};
     SQLSMALLINT quoteLength = 0;
     QString quote;
@@ -225,6 +274,7 @@ SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
                : marks.isEmpty() ? BlockCells::Blobs::AsStored
                                  : BlockCells::Blobs::ToMark;
     QString sql = QStringLiteral("select *") + from + order;
+    d->query = sql;
     // A value that outgrows its buffer is read whole where it stands, or once its block is read by
     // fetching its row again alone, and its column bound wider for the blocks that follow. Where the
     // driver can do neither, the query runs once more, its columns bound to fit the longest values the

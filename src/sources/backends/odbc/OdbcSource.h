@@ -42,6 +42,10 @@ public:
 
 private:
     QStringList list(const QString& type);
+    SourceTable readRows(const QString& table, const QString& orderBy);
+    // Turns the cells of a table read as stored that are REAL infinities, which SQLite's driver hands
+    // out as texts, into those numbers.
+    void storedInfinities(SourceTable& table) const;
     // The names of the columns `select` gives, as the database spells them.
     QStringList columnNames(const QString& select);
     // Raises that the data source lists no table, naming it, with the driver's `reason` where it gave one.

@@ -43,6 +43,14 @@ QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     return messages.isEmpty() ? QStringLiteral("[unixODBC]Unknown error") : messages.join(QLatin1Char('\n'));
 }
 
+QString DiagnosticState(SQLSMALLINT type, SQLHANDLE handle) {
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, 1, state, &native, nullptr, 0, &length))) return {};
+    return FromWide(state, WideLength(state, 5, 5));
+}
+
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
     if (!SQL_SUCCEEDED(rc)) RaiseProviderError(provider::Odbc, Diagnostics(type, handle));
 }

@@ -23,6 +23,8 @@ QString NameText(const SQLWCHAR* name, SQLSMALLINT bytes, qsizetype capacity);
 
 // The driver's messages about the handle, one a line.
 QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle);
+// The SQLSTATE of the first of those messages ("" for none).
+QString DiagnosticState(SQLSMALLINT type, SQLHANDLE handle);
 // Raises the driver's messages when `rc` is a failure.
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle);
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -330,9 +331,12 @@ TEST(OdbcSqlite, CellsReadAsStored) {
         {"double", "-1.7976931348623157e308", "-1.79769313486232E+308", Number},
         {"boolean", "1.7976931348623157e308", "True", Boolean},
         {"real", "4.9e-324", "4.94065645841247E-324", Number},
-        // An infinity reads as the text the driver writes, as a text cell of a workbook would.
-        {"real", "9e999", "Inf", Text},
-        {"boolean", "-9e999", "-Inf", Text},
+        // An infinity reads as that number (which no load lets through), though the driver writes it as
+        // the text a TEXT value can be; that text stays a text.
+        {"real", "9e999", "Inf", Number},
+        {"boolean", "-9e999", "-Inf", Number},
+        {"real", "'Inf'", "Inf", Text},
+        {"", "'-Inf'", "-Inf", Text},
         // A BLOB reads Null in every kind of column, one too long for a first buffer or for any; a text
         // written as the driver writes a BLOB stays a text.
         {"text", "x'3132'", Null, Nothing},
@@ -374,6 +378,26 @@ TEST(OdbcSqlite, UntypedColumnKeepsEachRowsType) {
                           "(3, 2.5), (4, '1,20,000');",
                           "Loose"),
                {L({"1", "5"}), L({"2", "abc"}), L({"3", "2.5"}), L({"4", "1,20,000"})});
+}
+
+// A REAL infinity and the TEXT "Inf" read alike from the driver: each cell reads as what it holds, in
+// rows that hold one or the other in either of two columns (B, untyped, a text column by its first row).
+TEST(OdbcSqlite, InfinitiesAreToldFromTheirTexts) {
+    const SourceTable table =
+        ReadSqlite("create table Mixed (Id integer, A real, B); insert into Mixed values (1, 9e999, 'Inf'), "
+                   "(2, 'Inf', -9e999), (3, 'x', 5), (4, -9e999, x'496e66'), (5, '-Inf', 'Inf');",
+                   "Mixed");
+    const double infinity = std::numeric_limits<double>::infinity();
+    const SourceCell expected[][2] = {{infinity, QStringLiteral("Inf")},
+                                      {QStringLiteral("Inf"), -infinity},
+                                      {QStringLiteral("x"), QStringLiteral("5")},
+                                      {-infinity, SourceCell()},
+                                      {QStringLiteral("-Inf"), QStringLiteral("Inf")}};
+    ASSERT_EQ(table.recordCount(), 5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(table.cell(r, c + 1), expected[r][c]) << r << "," << c;
+    EXPECT_EQ(table.firstNotFinite(), std::pair(0, 1));
 }
 
 // A column the driver calls binary (declared BLOB, or without a type and a BLOB in its first row)
