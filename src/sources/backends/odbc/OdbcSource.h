@@ -42,6 +42,13 @@ public:
 
 private:
     QStringList list(const QString& type);
+    // Connects the handle with the connection string `text`, as the driver answered.
+    SQLRETURN connect(const QString& text);
+    // Gives the columns of the table being read (followed by `marks` columns of BLOB marks) the names
+    // the table spells them with, where the driver labels them otherwise.
+    void ownNames(std::vector<SourceColumn>& columns, size_t marks) const;
+    // The database engine, as the driver names it.
+    QString engineName() const;
     SourceTable readRows(const QString& table, const QString& orderBy);
     // Turns the cells of a table read as stored that are REAL infinities, which SQLite's driver hands
     // out as texts, into those numbers.

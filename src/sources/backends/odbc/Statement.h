@@ -50,8 +50,8 @@ SQLRETURN ExecDirect(const Statement& stmt, const QString& sql, bool utf8);
 // when the value is Null.
 std::optional<QString> TextData(const Statement& stmt, SQLUSMALLINT column, bool narrow = false);
 
-// The rows of a one-column query about the connection, as texts; none when the query fails, which
-// then only leaves the reading as every driver has it.
-std::optional<QStringList> QueryTexts(SQLHDBC dbc, const char* sql);
+// The rows of a one-column query about the connection, as texts (read as UTF-8 bytes where `narrow`);
+// none when the query fails, which then only leaves the reading as every driver has it.
+std::optional<QStringList> QueryTexts(SQLHDBC dbc, const char* sql, bool narrow = false);
 
 } // namespace quibo::odbc

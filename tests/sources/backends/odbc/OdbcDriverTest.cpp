@@ -96,8 +96,9 @@ TEST_P(OdbcDriver, ListsItsOwnDatabasesTablesOnceEach) {
     for (QString& name : tables)
         name = name.toUpper();
     tables.sort();
-    EXPECT_EQ(tables, L({"BIG", "BLANKS", "DATES", "EMPTY", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE",
-                         "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP"}));
+    EXPECT_EQ(tables,
+              L({"BIG", "BLANKS", "DATES", "EMPTY", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE", "TEXTNAMES",
+                 "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP", "WESTERN"}));
     ASSERT_EQ(source->views().size(), 1);
     EXPECT_EQ(source->views()[0].toUpper(), QStringLiteral("TEXTNAMES"));
 }
@@ -249,6 +250,103 @@ TEST_P(OdbcDriver, DatesReadAsDates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDriver, ::testing::ValuesIn(Drivers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each engine's tables through a data source with an option users set, beside its plain one.
+struct Option {
+    const char* name;
+    const QString* dsn;
+    const QString* plain;
+    bool server;
+};
+
+const Option Options[] = {
+    {"SQLiteLongNames", &test::OdbcSqliteLongNamesDsn, &test::OdbcSqliteDsn, false},
+    {"PostgreSQLAnsi", &test::OdbcPostgreSqlAnsiDsn, &test::OdbcPostgreSqlDsn, true},
+    {"MariaDBLatin1", &test::OdbcMariaDbLatin1Dsn, &test::OdbcMariaDbDsn, true},
+};
+
+void PrintTo(const Option& option, std::ostream* os) {
+    *os << option.name;
+}
+
+class OdbcOption : public ::testing::TestWithParam<Option> {
+protected:
+    void SetUp() override {
+        if (!GetParam().server) return;
+        const QString why = test::OdbcServersUnavailable();
+        if (why.isEmpty()) return;
+        const char* ci = std::getenv("CI");
+        if (ci && std::strcmp(ci, "true") == 0) FAIL() << "no database servers: " << why.toStdString();
+        GTEST_SKIP() << "no database servers: " << why.toStdString();
+    }
+
+    std::unique_ptr<Source> open(const QString& dsn) {
+        const bool server = GetParam().server;
+        return OpenConnection(OdbcConnectionString(dsn), server ? test::OdbcServerUser : QString(),
+                              server ? test::OdbcServerPassword : QString());
+    }
+};
+
+// The letters and punctuation of Windows-1252 (MariaDB's latin1) read as stored, a long text of letters
+// whose UTF-16 units end in D8-DB and the shorter one after it whole, a BLOB as Null.
+TEST_P(OdbcOption, WesternTextsReadAsStored) {
+    auto source = open(*GetParam().dsn);
+    QString western;
+    for (const QString& name : source->tables())
+        if (name.compare(QLatin1String("Western"), Qt::CaseInsensitive) == 0) western = name;
+    const SourceTable table = source->read(western, QStringLiteral("Id"));
+    EXPECT_EQ(table.columnNames().join(QLatin1Char(',')).toLower(), QStringLiteral("id,name,address"));
+    QString letters;
+    for (int i = 0; i < 10000; ++i)
+        letters += QStringLiteral("ØÙÚÛ");
+    QString address;
+    for (int i = 0; i < 37; ++i)
+        address += QStringLiteral("Ø Ù Ú Û ");
+    address += QStringLiteral("ØÙÚÛØÙÚ");
+    ExpectRows(table, {L({"1", "Širak – “Main” €", Null}),
+                       {QStringLiteral("2"), QStringLiteral("1980’s"), letters},
+                       {QStringLiteral("3"), QStringLiteral("Address"), address},
+                       L({"4", "Blob", Null})});
+}
+
+// Every table reads through the option as through the plain data source: names, cells and all.
+TEST_P(OdbcOption, EveryTableReadsAsThroughThePlainSource) {
+    auto plain = open(*GetParam().plain);
+    auto option = open(*GetParam().dsn);
+    const QStringList tables = plain->tables();
+    EXPECT_EQ(option->tables(), tables);
+    for (const QString& name : tables) {
+        SCOPED_TRACE(name.toStdString());
+        const SourceTable expected = plain->read(name);
+        const SourceTable table = option->read(name);
+        EXPECT_EQ(table.columnNames(), expected.columnNames());
+        ASSERT_EQ(table.recordCount(), expected.recordCount());
+        for (int r = 0; r < table.recordCount(); ++r)
+            ASSERT_EQ(table.rowTexts(r), expected.rowTexts(r)) << r;
+    }
+}
+
+// psqlODBC's ANSI driver hands texts out only in the client encoding: where that is not UTF-8, the
+// source is refused, saying which driver reads it.
+class OdbcAnsiOption : public OdbcOption {};
+
+TEST_P(OdbcAnsiOption, OutsideUtf8IsRefused) {
+    try {
+        open(test::OdbcPostgreSqlAnsiLatin1Dsn);
+        FAIL() << "opened";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(
+            e.description().toStdString(),
+            "The ODBC data source 'QuiboPostgreSQLAnsiLatin1' hands texts out only in a character set other "
+            "than UTF-8, which the program cannot read exactly: reach the database through its Unicode "
+            "driver (for PostgreSQL, \"PostgreSQL Unicode\").");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OdbcOption, ::testing::ValuesIn(Options),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, OdbcAnsiOption, ::testing::Values(Options[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Table `table` of a SQLite file that `sql` writes, read through the SQLite driver.
