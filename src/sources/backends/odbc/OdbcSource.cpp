@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -217,23 +218,45 @@ QStringList OdbcSource::views() {
     return names;
 }
 
+namespace {
+
+// The cells of a table that hold the text `text`, if any does.
+std::vector<std::pair<int, int>> CellsReading(const SourceTable& table, std::string_view text) {
+    core::TextPool& texts = *table.texts();
+    const size_t before = texts.size();
+    const auto id = texts.internLatin1(text.data(), text.size());
+    if (texts.size() != before) return {}; // no cell reads so
+    return table.textCells(id);
+}
+
+} // namespace
+
 SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
     SourceTable rows = readRows(table, orderBy);
-    if (d->storedTypes) storedInfinities(rows);
+    if (d->storedTypes)
+        storedInfinities(rows);
+    else
+        exactNotFinite(rows);
     return rows;
 }
 
+void OdbcSource::exactNotFinite(SourceTable& table) const {
+    // An exact decimal that is no number is one of those PostgreSQL's NUMERIC holds beside the numbers.
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::pair<std::string_view, double> values[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN()}, {"Infinity", infinity}, {"-Infinity", -infinity}};
+    for (const auto& [text, value] : values)
+        for (const auto& [r, c] : CellsReading(table, text))
+            if (table.columns()[size_t(c)].kind == ColumnKind::Number) table.setCell(r, c, value);
+}
+
 void OdbcSource::storedInfinities(SourceTable& table) const {
-    core::TextPool& texts = *table.texts();
     std::vector<std::tuple<int, int, double>> cells; // row, column, value
-    for (const bool negative : {false, true}) {
-        const size_t before = texts.size();
-        const auto id = texts.internLatin1(negative ? "-Inf" : "Inf", negative ? 4 : 3);
-        if (texts.size() != before) continue; // no cell reads so
-        const double infinity = std::numeric_limits<double>::infinity();
-        for (const auto& [r, c] : table.textCells(id))
-            cells.emplace_back(r, c, negative ? -infinity : infinity);
-    }
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const auto& [r, c] : CellsReading(table, "Inf"))
+        cells.emplace_back(r, c, infinity);
+    for (const auto& [r, c] : CellsReading(table, "-Inf"))
+        cells.emplace_back(r, c, -infinity);
     if (cells.empty()) return;
     std::sort(cells.begin(), cells.end());
     std::vector<int> rows, columns;

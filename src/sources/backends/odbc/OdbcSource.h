@@ -53,6 +53,9 @@ private:
     // Turns the cells of a table read as stored that are REAL infinities, which SQLite's driver hands
     // out as texts, into those numbers.
     void storedInfinities(SourceTable& table) const;
+    // Turns the exact decimals of a table that are not finite, which drivers hand out as texts
+    // (PostgreSQL's NaN and infinities), into those numbers.
+    void exactNotFinite(SourceTable& table) const;
     // The names of the columns `select` gives, as the database spells them.
     QStringList columnNames(const QString& select);
     // Raises that the data source lists no table, naming it, with the driver's `reason` where it gave one.

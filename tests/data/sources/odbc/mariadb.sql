@@ -46,3 +46,6 @@ insert into Dates values (1, '2024-04-01', '07:00:00'), (2, null, null), (3, '19
 create table Western (Id integer, Name varchar(40), Address mediumtext) character set latin1;
 insert into Western values (1, 'Širak – “Main” €', null), (2, '1980’s', repeat('ØÙÚÛ', 10000)),
   (3, 'Address', concat(repeat('Ø Ù Ú Û ', 37), 'ØÙÚÛØÙÚ')), (4, 'Blob', null);
+-- Numbers that are not finite, where the engine holds them (SQLite no NaN, MariaDB none).
+create table Extremes (Id integer, Amount decimal(12, 2), Ratio double);
+insert into Extremes values (1, null, 2.5), (2, null, null), (3, null, null), (4, 1.5, null);

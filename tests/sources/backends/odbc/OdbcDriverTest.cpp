@@ -97,8 +97,8 @@ TEST_P(OdbcDriver, ListsItsOwnDatabasesTablesOnceEach) {
         name = name.toUpper();
     tables.sort();
     EXPECT_EQ(tables,
-              L({"BIG", "BLANKS", "DATES", "EMPTY", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE", "TEXTNAMES",
-                 "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP", "WESTERN"}));
+              L({"BIG", "BLANKS", "DATES", "EMPTY", "EXTREMES", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE",
+                 "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP", "WESTERN"}));
     ASSERT_EQ(source->views().size(), 1);
     EXPECT_EQ(source->views()[0].toUpper(), QStringLiteral("TEXTNAMES"));
 }
@@ -247,6 +247,27 @@ TEST_P(OdbcDriver, DatesReadAsDates) {
     ExpectRows(table, {L({"1", "01-Apr-2024", "07:00:00"}), L({"2", Null, Null}),
                        L({"3", "31-Dec-1999", "23:59:59"})});
     EXPECT_EQ(table.cell(0, 2), SourceCell(QDateTime(QDate(1899, 12, 30), QTime(7, 0), Qt::UTC)));
+}
+
+// Numbers that are not finite read as those numbers, exact decimals (PostgreSQL's NUMERIC) and those SQLite's
+// driver hands out as texts alike, where the engine holds them.
+TEST_P(OdbcDriver, NumbersThatAreNotFiniteReadAsNumbers) {
+    const SourceTable table = read("Extremes", QStringLiteral("Id"));
+    const std::string name = GetParam().name;
+    if (name == "PostgreSQL") {
+        ExpectRows(table, {L({"1", "NaN", "2.5"}), L({"2", "Inf", "-Inf"}), L({"3", "-Inf", "NaN"}),
+                           L({"4", "1.5", "Inf"})});
+        EXPECT_EQ(table.firstNotFinite(), std::pair(0, 1));
+    } else if (name == "SQLite") {
+        ExpectRows(table, {L({"1", Null, "2.5"}), L({"2", "Inf", "-Inf"}), L({"3", "-Inf", Null}),
+                           L({"4", "1.5", "Inf"})});
+        EXPECT_EQ(table.firstNotFinite(), std::pair(1, 1));
+    } else {
+        EXPECT_EQ(table.firstNotFinite(), std::nullopt);
+    }
+    for (int r = 0; r < table.recordCount(); ++r)
+        for (int c = 1; c < 3; ++c)
+            EXPECT_FALSE(std::holds_alternative<QString>(table.cell(r, c))) << r << "," << c;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDriver, ::testing::ValuesIn(Drivers),
