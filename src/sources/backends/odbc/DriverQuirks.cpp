@@ -226,40 +226,6 @@ std::optional<std::vector<SQLLEN>> LongestValues(SQLHDBC dbc, const QString& eng
     return bytes;
 }
 
-std::optional<std::vector<std::vector<bool>>> RealInfinities(SQLHDBC dbc, const QString& sql,
-                                                             const QStringList& columns) {
-    QStringList reals, infinities;
-    for (QString column : columns) {
-        column =
-            QLatin1Char('"') + column.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        reals.append(QStringLiteral("typeof(%1) = 'real'").arg(column));
-        // As the driver writes it: a BLOB it writes as X'…'.
-        infinities.append(
-            QStringLiteral("(typeof(%1) in ('real', 'text') and cast(%1 as text) in ('Inf', '-Inf'))")
-                .arg(column));
-    }
-    Statement stmt(dbc);
-    const QString query = QStringLiteral("select ") + reals.join(QStringLiteral(", ")) +
-                          QStringLiteral(" from (") + sql + QStringLiteral(") where ") +
-                          infinities.join(QStringLiteral(" or "));
-    if (!SQL_SUCCEEDED(ExecDirect(stmt, query, true))) return std::nullopt;
-    std::vector<std::vector<bool>> rows;
-    SQLRETURN rc;
-    while (SQL_SUCCEEDED(rc = SQLFetch(stmt.get()))) {
-        std::vector<bool>& row = rows.emplace_back(size_t(columns.size()), false);
-        for (size_t c = 0; c < row.size(); ++c) {
-            SQLBIGINT real = 0;
-            SQLLEN indicator = 0;
-            if (!SQL_SUCCEEDED(
-                    SQLGetData(stmt.get(), SQLUSMALLINT(c + 1), SQL_C_SBIGINT, &real, 0, &indicator)))
-                return std::nullopt;
-            row[c] = indicator != SQL_NULL_DATA && real != 0;
-        }
-    }
-    if (rc != SQL_NO_DATA) return std::nullopt;
-    return rows;
-}
-
 QString SqliteFile(const QString& connection) {
     const ConnectionString parts(connection);
     if (parts.has(QStringLiteral("Database"))) return parts.value(QStringLiteral("Database"));

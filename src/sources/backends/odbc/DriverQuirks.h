@@ -64,11 +64,6 @@ bool FetchesRowsAgain(const QString& engine);
 // where the engine cannot be asked (one but SQLite and MariaDB) or the query fails.
 std::optional<std::vector<SQLLEN>> LongestValues(SQLHDBC dbc, const QString& engine, const QString& sql,
                                                  const QStringList& columns, bool narrow);
-// SQLite's driver writes a REAL infinity as the text "Inf" or "-Inf", which a TEXT value can also be:
-// for each row of `sql`'s result that holds such a text in one of `columns` (names as the table spells
-// them), in order, whether the value of each of those columns is a REAL. None when the query fails.
-std::optional<std::vector<std::vector<bool>>> RealInfinities(SQLHDBC dbc, const QString& sql,
-                                                             const QStringList& columns);
 // The names of a SQLite table's (or view's) columns, as "select *" gives them and the table spells them:
 // its driver names a result's columns "table.column" under its option LongNames. None where the
 // database cannot say.

@@ -3,6 +3,7 @@
 #include "sources/backends/ConnectionString.h"
 #include "sources/backends/odbc/BlockCells.h"
 #include "sources/backends/odbc/DriverQuirks.h"
+#include "sources/backends/odbc/NotFinite.h"
 #include "sources/backends/odbc/ResultColumn.h"
 #include "sources/backends/odbc/Statement.h"
 #include "sources/backends/ProviderError.h"
@@ -218,65 +219,13 @@ QStringList OdbcSource::views() {
     return names;
 }
 
-namespace {
-
-// The cells of a table that hold the text `text`, if any does.
-std::vector<std::pair<int, int>> CellsReading(const SourceTable& table, std::string_view text) {
-    core::TextPool& texts = *table.texts();
-    const size_t before = texts.size();
-    const auto id = texts.internLatin1(text.data(), text.size());
-    if (texts.size() != before) return {}; // no cell reads so
-    return table.textCells(id);
-}
-
-} // namespace
-
 SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
     SourceTable rows = readRows(table, orderBy);
     if (d->storedTypes)
-        storedInfinities(rows);
+        StoredInfinities(d->dbc, d->query, rows);
     else
-        exactNotFinite(rows);
+        ExactNotFinite(rows);
     return rows;
-}
-
-void OdbcSource::exactNotFinite(SourceTable& table) const {
-    // An exact decimal that is no number is one of those PostgreSQL's NUMERIC holds beside the numbers.
-    const double infinity = std::numeric_limits<double>::infinity();
-    const std::pair<std::string_view, double> values[] = {
-        {"NaN", std::numeric_limits<double>::quiet_NaN()}, {"Infinity", infinity}, {"-Infinity", -infinity}};
-    for (const auto& [text, value] : values)
-        for (const auto& [r, c] : CellsReading(table, text))
-            if (table.columns()[size_t(c)].kind == ColumnKind::Number) table.setCell(r, c, value);
-}
-
-void OdbcSource::storedInfinities(SourceTable& table) const {
-    std::vector<std::tuple<int, int, double>> cells; // row, column, value
-    const double infinity = std::numeric_limits<double>::infinity();
-    for (const auto& [r, c] : CellsReading(table, "Inf"))
-        cells.emplace_back(r, c, infinity);
-    for (const auto& [r, c] : CellsReading(table, "-Inf"))
-        cells.emplace_back(r, c, -infinity);
-    if (cells.empty()) return;
-    std::sort(cells.begin(), cells.end());
-    std::vector<int> rows, columns;
-    for (const auto& [r, c, value] : cells) {
-        if (rows.empty() || rows.back() != r) rows.push_back(r);
-        columns.push_back(c);
-    }
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    QStringList names;
-    for (const int c : columns)
-        names.append(table.columns()[size_t(c)].name);
-    // Where the database cannot say, each is taken for the number: refused, never posted as 0.
-    const auto reals = RealInfinities(d->dbc, d->query, names);
-    const bool known = reals && reals->size() == rows.size();
-    for (const auto& [r, c, value] : cells) {
-        const size_t k = size_t(std::lower_bound(rows.begin(), rows.end(), r) - rows.begin());
-        const size_t j = size_t(std::lower_bound(columns.begin(), columns.end(), c) - columns.begin());
-        if (!known || (*reals)[k][j]) table.setCell(r, c, value);
-    }
 }
 
 SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {

@@ -17,8 +17,9 @@ namespace quibo {
 // identifier quote, so "Order By" is the database's own ordering. Rows are
 // fetched a block at a time into bound buffers, long texts too, each buffer
 // widened as the data needs; texts wide, or as UTF-8 where the driver's own
-// bytes are UTF-8 and faster (SQLite, MariaDB, PostgreSQL under a UTF-8 locale). Exact decimals keep every
-// digit (as text), single-precision values read as a Single shows them, an unsigned BIGINT its digits.
+// bytes are UTF-8 and faster (SQLite, MariaDB, PostgreSQL under a UTF-8 locale or through its ANSI
+// driver). Exact decimals keep every digit (as text), single-precision values read as a Single shows
+// them, an unsigned BIGINT its digits, numbers that are not finite as those numbers.
 class OdbcSource final : public Source {
 public:
     // `connection` is the program's "DSN=..." string; user and password are
