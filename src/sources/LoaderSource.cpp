@@ -10,6 +10,7 @@
 #include "vb/Date.h"
 #include "vb/Format.h"
 #include "vb/Number.h"
+#include "vb/RuntimeError.h"
 #include "vb/Text.h"
 
 #include <QFileInfo>
@@ -101,6 +102,14 @@ std::vector<int> CopyAlignments(const SourceGrid& grid, int fieldCount, int reco
 }
 
 void BindSourceGrid(SourceGrid& grid, const SourceTable& table) {
+    // An infinity or NaN would reach the server as an amount of 0: the table is not loaded, whatever its
+    // source, and the user is told which cell to mend.
+    if (const auto at = table.firstNotFinite())
+        vb::Raise(vb::err::Overflow,
+                  QStringLiteral("Row %1, column %2, holds %3: a number that is not finite is never posted "
+                                 "as an amount.")
+                      .arg(QString::number(at->first + 1), table.columns()[size_t(at->second)].name,
+                           vb::NumberText(std::get<double>(table.cell(at->first, at->second)))));
     const int records = table.recordCount();
     if (records < 1) {
         // Nothing to bind: the grid keeps its columns and shows two blank rows. No cell then names a

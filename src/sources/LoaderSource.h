@@ -67,7 +67,8 @@ std::vector<int> CopyAlignments(const SourceGrid& grid, int fieldCount, int reco
 
 // Fills the source grid `lstLedgerTree` from a table read: the field names and
 // every record as grid text. A table without records leaves the grid at 2
-// rows, every cell of every column it has blank.
+// rows, every cell of every column it has blank. A table with a number that is not finite is refused,
+// naming its first such cell.
 void BindSourceGrid(SourceGrid& grid, const SourceTable& table);
 
 // Empties GR1 and rebuilds its columns, redraw off: one per field (key the

@@ -478,7 +478,8 @@ TEST_F(RealSourcesTest, FileInAnotherFormatIsReportedUnderTheListingsCode) {
 
     opening.LoadODBCTables(QStringLiteral("NoSuchSource"), QString(), QString());
     EXPECT_EQ(form.cmbTableName.items(), QStringList{Placeholder});
-    EXPECT_TRUE(errors.lastReport().contains(QLatin1String("Data source name not found")));
+    EXPECT_TRUE(errors.lastReport().contains(
+        QLatin1String("The ODBC data source 'NoSuchSource' is not defined: data sources are defined in ")));
     EXPECT_TRUE(errors.lastReport().contains(QLatin1String("LOCATION CODE: F01-0007()")));
 }
 

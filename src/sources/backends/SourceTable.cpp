@@ -174,6 +174,7 @@ SourceTable::Packed SourceTable::pack(SourceCell&& cell, size_t column) {
         } else {
             p = {static_cast<uint32_t>(m_wide.size()), Kind::Number};
             m_wide.push_back(std::bit_cast<uint64_t>(*d));
+            if (!std::isfinite(*d)) m_notFinite = true;
         }
     } else if (const auto* i = std::get_if<qint64>(&cell)) {
         if (*i >= std::numeric_limits<int32_t>::min() && *i <= std::numeric_limits<int32_t>::max()) {
@@ -207,6 +208,25 @@ bool SourceTable::setCell(int row, int column, SourceCell cell) {
     m_kinds[at] = p.kind;
     m_values[at] = p.value;
     return wasNull;
+}
+
+std::optional<std::pair<int, int>> SourceTable::firstNotFinite() const {
+    // Such a number is kept wide, and marks the table when it comes: most tables are never looked through.
+    if (!m_notFinite) return std::nullopt;
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < fieldCount(); ++c)
+            if (const Packed p = packed(cellAt(r, c)); p.kind == Kind::Number && !std::isfinite(numberOf(p)))
+                return std::pair(r, c);
+    return std::nullopt;
+}
+
+std::vector<std::pair<int, int>> SourceTable::textCells(core::TextPool::Id id) const {
+    std::vector<std::pair<int, int>> cells;
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < fieldCount(); ++c)
+            if (const Packed p = packed(cellAt(r, c)); p.kind == Kind::Text && p.value == id)
+                cells.emplace_back(r, c);
+    return cells;
 }
 
 double SourceTable::numberOf(const Packed& cell) const {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quibo {
@@ -93,6 +95,11 @@ public:
     // cell held a value before (what it held stays in the table's stores: meant for places still Null).
     bool setCell(int row, int column, SourceCell cell);
     void setColumnKind(int column, ColumnKind kind) { m_columns.at(column).kind = kind; }
+    // The first cell, row by row, that holds a number that is not finite (an infinity or NaN, which no
+    // amount can be); none when no cell does.
+    std::optional<std::pair<int, int>> firstNotFinite() const;
+    // The cells, row by row, that hold the text `id` of texts().
+    std::vector<std::pair<int, int>> textCells(core::TextPool::Id id) const;
 
     // Sorts the rows by one column, ascending and stable, the way the engine
     // orders a column: Null first, then booleans, numbers (text that reads as a
@@ -137,6 +144,7 @@ private:
     core::StableArray<uint64_t> m_wide; // the bits of numbers that need all 64
     std::deque<QDateTime> m_dates;
     std::vector<bool> m_singles; // by column, as far as setSingles reached
+    bool m_notFinite = false;    // a cell was given a number that is not finite
     int m_rows = 0;
     // Rows added before a column are kept at the width the table had then: each band of rows, from its
     // first, holds that many cells a row from its first cell on. None while every row has every field.

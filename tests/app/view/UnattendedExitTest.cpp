@@ -376,6 +376,72 @@ TEST_F(PostOfAWorkbook, AReportThatCannotBeCreatedStopsTheRunBeforeItPosts) {
     EXPECT_EQ(StoredNames(StopServer()), QString());
 }
 
+// A data source of the run's own: the driver set-up and the data sources the program's driver manager
+// reads are files of the run's folder, the user's odbc.ini apart from the system's.
+class PostOfADataSource : public test::UnattendedRun {
+protected:
+    void SetUp() override {
+        UnattendedRun::SetUp();
+        Write(folder, QStringLiteral("odbcinst.ini"), "[SQLite3]\nDriver=libsqlite3odbc.so\n");
+        Write(folder, QStringLiteral("odbc.ini"),
+              "[Books]\nDriver=SQLite3\nDatabase=" +
+                  QFile::encodeName(folder.file(QStringLiteral("books.sqlite"))) + "\n");
+        Write(folder, QStringLiteral("user.ini"), "");
+        qputenv("ODBCSYSINI", QFile::encodeName(folder.path()));
+        qputenv("ODBCINI", QFile::encodeName(folder.file(QStringLiteral("user.ini"))));
+    }
+    void TearDown() override {
+        qunsetenv("ODBCSYSINI");
+        qunsetenv("ODBCINI");
+        UnattendedRun::TearDown();
+    }
+    void writeBooks(const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(
+            sqlite3_open(QFile::encodeName(folder.file(QStringLiteral("books.sqlite"))).constData(), &db),
+            SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // The run's last line on standard error.
+    static QString LastError(const Ended& ended) {
+        const QStringList lines = ended.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.last();
+    }
+};
+
+// Infinite opening balances (REAL infinities, which SQLite's driver hands out as texts) are never
+// posted as amounts: the run stops naming the first, and no ledger of the table reaches the server.
+TEST_F(PostOfADataSource, InfiniteAmountsStopTheRunBeforeAnythingIsPosted) {
+    writeBooks(
+        "create table LEDGERS (NAME text, PARENT text, OPENINGBALANCE real);"
+        "insert into LEDGERS values ('Cash Box', 'Cash-in-Hand', 1500), ('Far Debtor', 'Sundry Debtors', "
+        "9e999), ('Far Creditor', 'Sundry Creditors', -9e999), ('Inf', 'Sundry Debtors', 'Inf');");
+    const Ended ended = Run(QStringLiteral("ODBC"), QStringLiteral("Books"), QStringLiteral("LEDGERS"),
+                            QStringLiteral("report.txt"));
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(
+        LastError(ended).toStdString(),
+        "quibo: the run stopped at an error (F01-0006): Row 2, column OPENINGBALANCE, holds Inf: a number "
+        "that is not finite is never posted as an amount.");
+    EXPECT_EQ(ended.report.toStdString(), "");
+    EXPECT_EQ(StoredNames(StopServer()), QString());
+}
+
+// A data source that neither list defines is named, with where data sources are defined.
+TEST_F(PostOfADataSource, UndefinedDataSourceIsNamedWithWhereSourcesAreDefined) {
+    const Ended ended = Run(QStringLiteral("ODBC"), QStringLiteral("Ledger Book"), QStringLiteral("LEDGERS"),
+                            QStringLiteral("report.txt"));
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(LastError(ended).toStdString(),
+              ("quibo: the run stopped at an error (F01-0007): The ODBC data source 'Ledger Book' is not "
+               "defined: data sources are defined in " +
+               folder.file(QStringLiteral("user.ini")) + QStringLiteral(" and ") +
+               folder.file(QStringLiteral("odbc.ini")) + QStringLiteral("."))
+                  .toStdString());
+    EXPECT_EQ(StoredNames(StopServer()), QString());
+}
+
 // The program's local state held by another process.
 class LocalState : public test::UnattendedRun {
 protected:

@@ -96,7 +96,9 @@ TEST_P(OpenFailureTest, RaisesWithTheProvidersWording) {
         FAIL() << "opened";
     } catch (const vb::RuntimeError& e) {
         EXPECT_EQ(e.info().source, GetParam().source);
-        EXPECT_EQ(e.description(), GetParam().description);
+        const QString files = QFile::decodeName(qgetenv("ODBCINI")) + QStringLiteral(" and ") +
+                              QFile::decodeName(qgetenv("ODBCSYSINI")) + QStringLiteral("/odbc.ini");
+        EXPECT_EQ(e.description(), QString(GetParam().description).replace(QStringLiteral("{files}"), files));
         EXPECT_NE(e.number(), 0);
     }
 }
@@ -123,9 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                      .arg(SourcesData(QStringLiteral("sample.xls")))},
         FailCase{"MissingDatabase", AccessConnectionString(QStringLiteral("/nonexistent/b.mdb"), QString()),
                  Own, QStringLiteral("The source \"/nonexistent/b.mdb\" does not exist.")},
-        FailCase{"UnknownDsn", OdbcConnectionString(QStringLiteral("NoSuchSource")), provider::Odbc,
-                 QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver "
-                                "specified")},
+        // {files}: the user's and the system's odbc.ini, where the test environment put them.
+        FailCase{
+            "UnknownDsn", OdbcConnectionString(QStringLiteral("NoSuchSource")), provider::Odbc,
+            QStringLiteral("The ODBC data source 'NoSuchSource' is not defined: data sources are defined in "
+                           "{files}.")},
         FailCase{"OtherProvider", QStringLiteral("Provider=SQLOLEDB;Data Source=server"),
                  QStringLiteral("ADODB.Connection"),
                  QStringLiteral("Provider cannot be found. It may not be properly installed.")}),

@@ -39,6 +39,9 @@ public:
             QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\n\n[%3]\nDriver=SQLite3\n"
                            "Database=%4\n\n[%5]\nDriver=SQLite3\nDatabase=%6\n\n")
                 .arg(OdbcTestDsn, database, OdbcLoaderDsn, loaderDatabase, OdbcSqliteDsn, driverDatabase)
+                .toUtf8() +
+            QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\nLongNames=1\n\n")
+                .arg(OdbcSqliteLongNamesDsn, driverDatabase)
                 .toUtf8();
         // The servers' fixture folder: its data sources join ours, or it says why there are none.
         const QString servers = QStringLiteral(QUIBO_BINARY_DIR "/odbc-servers");

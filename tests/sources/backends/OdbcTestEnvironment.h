@@ -17,6 +17,13 @@ inline const QString OdbcLoaderDsn = QStringLiteral("QuiboLoaderTest");
 inline const QString OdbcSqliteDsn = QStringLiteral("QuiboSQLite");
 inline const QString OdbcPostgreSqlDsn = QStringLiteral("QuiboPostgreSQL");
 inline const QString OdbcMariaDbDsn = QStringLiteral("QuiboMariaDB");
+// The same databases through options a user may set: SQLite's driver naming result columns
+// "table.column" (LongNames=1), psqlODBC's ANSI driver, MariaDB results in latin1 (CHARSET=latin1).
+inline const QString OdbcSqliteLongNamesDsn = QStringLiteral("QuiboSQLiteLongNames");
+inline const QString OdbcPostgreSqlAnsiDsn = QStringLiteral("QuiboPostgreSQLAnsi");
+inline const QString OdbcMariaDbLatin1Dsn = QStringLiteral("QuiboMariaDBLatin1");
+// psqlODBC's ANSI driver where the client encoding is LATIN1.
+inline const QString OdbcPostgreSqlAnsiLatin1Dsn = QStringLiteral("QuiboPostgreSQLAnsiLatin1");
 // The user and password the servers' data sources take.
 inline const QString OdbcServerUser = QStringLiteral("clerk");
 inline const QString OdbcServerPassword = QStringLiteral("p;w}d");

@@ -2,12 +2,21 @@
 
 #include "sources/backends/ConnectionString.h"
 
+#include <QFile>
+
 #include <odbcinst.h>
+
+// unixODBC's own answers to where its user's and system's odbc.ini are (what "odbcinst -j" shows).
+extern "C" {
+BOOL _odbcinst_UserINI(char* fileName, BOOL verify);
+BOOL _odbcinst_SystemINI(char* fileName, BOOL verify);
+}
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <type_traits>
 
@@ -116,31 +125,63 @@ QString OdbcValue(const QString& value) {
 
 namespace {
 
-// Whether the driver hands texts out narrow as their UTF-8 bytes on this connection: psqlODBC does
-// so where its client encoding is UTF-8 and the locale it took at connecting is too, else converts
-// them to that locale's bytes, where a character may be lost. A character of two, three and four
-// bytes shows which.
-bool NarrowIsUtf8(SQLHDBC dbc) {
+// Whether the driver hands texts out narrow as their UTF-8 bytes on this connection, a probe sent wide
+// or, where `utf8`, as UTF-8 through the narrow entry point: psqlODBC's Unicode driver does so where
+// its client encoding is UTF-8 and the locale it took at connecting is too, else converts them to that
+// locale's bytes, where a character may be lost. A character of two, three and four bytes shows which.
+bool NarrowIsUtf8(SQLHDBC dbc, bool utf8) {
     static constexpr char Probe[] = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"; // é€😀
     Statement stmt(dbc);
     const QString sql = QStringLiteral("select '%1'").arg(QString::fromUtf8(Probe));
-    if (!SQL_SUCCEEDED(ExecDirect(stmt, sql, false)) || !SQL_SUCCEEDED(SQLFetch(stmt.get()))) return false;
+    if (!SQL_SUCCEEDED(ExecDirect(stmt, sql, utf8)) || !SQL_SUCCEEDED(SQLFetch(stmt.get()))) return false;
     char bytes[64] = {};
     SQLLEN length = 0;
     return SQL_SUCCEEDED(SQLGetData(stmt.get(), 1, SQL_C_CHAR, bytes, sizeof bytes, &length)) &&
            std::string_view(bytes, size_t(std::clamp<SQLLEN>(length, 0, sizeof bytes - 1))) == Probe;
 }
 
-} // namespace
+// Whether the driver hands a text out wide: psqlODBC's ANSI driver refuses to (07006). A driver that
+// cannot run the probe is taken at its word, as one that does.
+bool FetchesWide(SQLHDBC dbc) {
+    Statement stmt(dbc);
+    if (!SQL_SUCCEEDED(ExecDirect(stmt, QStringLiteral("select 'x'"), true)) ||
+        !SQL_SUCCEEDED(SQLFetch(stmt.get())))
+        return true;
+    SQLWCHAR text[4] = {};
+    SQLLEN length = 0;
+    return SQL_SUCCEEDED(SQLGetData(stmt.get(), 1, SQL_C_WCHAR, text, sizeof text, &length));
+}
 
-bool NarrowTexts(SQLHDBC dbc, const QString& engine) {
-    if (engine == QLatin1String("SQLite")) return true; // its texts are UTF-8 as stored
-    if (engine == QLatin1String("PostgreSQL")) return NarrowIsUtf8(dbc);
-    if (engine != QLatin1String("MariaDB") && engine != QLatin1String("MySQL")) return false;
+bool MariaDb(const QString& engine) {
+    return engine == QLatin1String("MariaDB") || engine == QLatin1String("MySQL");
+}
+
+// Whether a MariaDB session's results are UTF-8.
+bool Utf8Results(SQLHDBC dbc) {
     const QStringList charset = QueryTexts(dbc, "select @@character_set_results").value_or(QStringList());
     return charset.size() == 1 &&
            (charset[0] == QLatin1String("utf8mb4") || charset[0] == QLatin1String("utf8mb3") ||
             charset[0] == QLatin1String("utf8"));
+}
+
+} // namespace
+
+TextCalls NarrowTexts(SQLHDBC dbc, const QString& engine) {
+    if (engine == QLatin1String("SQLite")) return {true, true, true}; // its texts are UTF-8 as stored
+    if (MariaDb(engine)) return {Utf8Results(dbc), false, true};
+    if (engine == QLatin1String("PostgreSQL") && NarrowIsUtf8(dbc, false)) return {true, false, true};
+    if (FetchesWide(dbc)) return {};
+    // Its bytes are in the connection's client encoding (PostgreSQL's, which a text sent and read back
+    // would not reveal).
+    const bool utf8 = engine == QLatin1String("PostgreSQL") ? QueryTexts(dbc, "show client_encoding", true) ==
+                                                                  QStringList(QStringLiteral("UTF8"))
+                                                            : NarrowIsUtf8(dbc, true);
+    return {utf8, utf8, utf8};
+}
+
+QString Utf8Session(SQLHDBC dbc, const QString& engine) {
+    if (!MariaDb(engine) || Utf8Results(dbc)) return {};
+    return QStringLiteral(";CHARSET=utf8mb4");
 }
 
 bool PositionsInBlock(const QString& engine) {
@@ -195,6 +236,35 @@ QString SqliteFile(const QString& connection) {
         SQLGetPrivateProfileStringW(Wide(dsn), Wide(QStringLiteral("Database")), Wide(QString()), path, 4096,
                                     Wide(QStringLiteral("odbc.ini")));
     return FromWide(path, WideLength(path, length, 4095));
+}
+
+std::optional<QStringList> SqliteColumns(SQLHDBC dbc, const QString& table) {
+    // Every column "select *" gives: a hidden column of a virtual table (1) is not one, a generated
+    // column (2, 3) is.
+    Statement stmt(dbc);
+    QByteArray name = table.toUtf8();
+    SQLLEN length = name.size();
+    const QByteArray sql = "select name from pragma_table_xinfo(?) where hidden <> 1 order by cid";
+    if (!SQL_SUCCEEDED(SQLPrepare(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.constData())),
+                                  SQL_NTS)) ||
+        !SQL_SUCCEEDED(SQLBindParameter(stmt.get(), 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                        SQLULEN(std::max<SQLLEN>(length, 1)), 0, name.data(), length,
+                                        &length)) ||
+        !SQL_SUCCEEDED(SQLExecute(stmt.get())))
+        return std::nullopt;
+    QStringList names;
+    SQLRETURN rc;
+    while (SQL_SUCCEEDED(rc = SQLFetch(stmt.get())))
+        names.append(TextData(stmt, 1, true).value_or(QString()));
+    if (rc != SQL_NO_DATA) return std::nullopt;
+    return names;
+}
+
+QString DataSourceFiles() {
+    char user[FILENAME_MAX + 1] = {}, system[FILENAME_MAX + 1] = {}; // as unixODBC sizes them
+    _odbcinst_UserINI(user, 0);
+    _odbcinst_SystemINI(system, 0);
+    return QFile::decodeName(user) + QStringLiteral(" and ") + QFile::decodeName(system);
 }
 
 bool SqliteDriver(SQLHENV env, const QString& connection) {

@@ -32,11 +32,24 @@ bool IsUnsigned(const Statement& stmt, SQLUSMALLINT c);
 // A connection string value as ODBC takes it: in braces, "}" doubled, when it
 // holds a character that would end or confuse it.
 QString OdbcValue(const QString& value);
-// Whether texts are best fetched as the driver's own bytes: SQLite's are the UTF-8 it stores, and
-// MariaDB's, on a connection whose results are UTF-8, are exact too, as are PostgreSQL's where its
-// driver hands them out unconverted; the wide fetch is slower (MariaDB's several times) and
-// MariaDB's counts some texts short.
-bool NarrowTexts(SQLHDBC dbc, const QString& engine);
+// How texts travel on a connection: fetched as the driver's UTF-8 bytes rather than wide (`narrow`),
+// statements and names passed as UTF-8 through the narrow entry points (`utf8Calls`); neither where
+// the driver can hand texts out only in another character set (`exact` false).
+struct TextCalls {
+    bool narrow = false;
+    bool utf8Calls = false;
+    bool exact = true;
+};
+// Texts are best fetched as the driver's own bytes where those are UTF-8: SQLite's are the UTF-8 it
+// stores, and MariaDB's, on a session whose results are UTF-8, are exact too, as are PostgreSQL's where
+// its driver hands them out unconverted; the wide fetch is slower (MariaDB's several times) and
+// MariaDB's counts some texts short. A driver that refuses the wide fetch (psqlODBC's ANSI one) is
+// read narrow, and spoken to in UTF-8, where its bytes are UTF-8 both ways.
+TextCalls NarrowTexts(SQLHDBC dbc, const QString& engine);
+// What a connection string adds to ask a session for results in UTF-8, where the engine's (MariaDB's)
+// are reported in another character set: its driver converts latin1, which MariaDB takes for
+// Windows-1252, as ISO-8859-1. "" where the session's results are UTF-8 already, or no option asks.
+QString Utf8Session(SQLHDBC dbc, const QString& engine);
 // The database file a SQLite connection names, itself or through its data source's settings; "" when
 // it names none.
 QString SqliteFile(const QString& connection);
@@ -51,6 +64,13 @@ bool FetchesRowsAgain(const QString& engine);
 // where the engine cannot be asked (one but SQLite and MariaDB) or the query fails.
 std::optional<std::vector<SQLLEN>> LongestValues(SQLHDBC dbc, const QString& engine, const QString& sql,
                                                  const QStringList& columns, bool narrow);
+// The names of a SQLite table's (or view's) columns, as "select *" gives them and the table spells them:
+// its driver names a result's columns "table.column" under its option LongNames. None where the
+// database cannot say.
+std::optional<QStringList> SqliteColumns(SQLHDBC dbc, const QString& table);
+// The files the driver manager reads data sources from, the user's and the system's, as
+// "~/.odbc.ini and /etc/odbc.ini" (wherever ODBCINI and ODBCSYSINI put them).
+QString DataSourceFiles();
 // Whether the connection reaches its database through SQLite's driver, named by the connection
 // itself or by its data source, as the name of the driver's set-up or its library.
 bool SqliteDriver(SQLHENV env, const QString& connection);

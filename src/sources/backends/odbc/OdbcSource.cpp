@@ -3,6 +3,7 @@
 #include "sources/backends/ConnectionString.h"
 #include "sources/backends/odbc/BlockCells.h"
 #include "sources/backends/odbc/DriverQuirks.h"
+#include "sources/backends/odbc/NotFinite.h"
 #include "sources/backends/odbc/ResultColumn.h"
 #include "sources/backends/odbc/Statement.h"
 #include "sources/backends/ProviderError.h"
@@ -14,7 +15,10 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,6 +47,10 @@ struct OdbcSource::Impl {
     QStringList described;
     std::vector<std::pair<SQLSMALLINT, SQLLEN>> bound;
     size_t blockRows = 0, executions = 0;
+    // The query of the last reading, without marks, and its columns' names as the table spells them
+    // where the driver labels them otherwise (SQLite's); none where it does not.
+    QString query;
+    QStringList ownNames;
     // PostgreSQL's search path, the schemas a bare table name is looked for in, in order; none for
     // the other engines, whose tables are all the data source's database holds.
     std::optional<QStringList> searchPath;
@@ -70,10 +78,7 @@ OdbcSource::OdbcSource(const QString& connection, const QString& user, const QSt
     if (sqlite) text += QStringLiteral(";NoCreat=1");
     if (!user.isEmpty()) text += QStringLiteral(";UID=") + OdbcValue(user);
     if (!password.isEmpty()) text += QStringLiteral(";PWD=") + OdbcValue(password);
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN connected = SQLDriverConnectW(d->dbc, nullptr, const_cast<SQLWCHAR*>(Wide(text)), SQL_NTS,
-                                                  out, 1024, &outLength, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN connected = connect(text);
     // Its database file cannot be opened: the source holds no table, and where there is no such file the
     // user is told so rather than that the driver failed to connect.
     if (sqlite && !SQL_SUCCEEDED(connected)) {
@@ -82,22 +87,54 @@ OdbcSource::OdbcSource(const QString& connection, const QString& user, const QSt
             raiseNoTable(QStringLiteral("the file ") + file + QStringLiteral(" does not exist."));
         raiseNoTable(Diagnostics(SQL_HANDLE_DBC, d->dbc));
     }
+    // A name the driver manager finds in neither list of data sources.
+    if (!SQL_SUCCEEDED(connected) && parts.has(QStringLiteral("DSN")) &&
+        DiagnosticState(SQL_HANDLE_DBC, d->dbc) == QLatin1String("IM002"))
+        RaiseProviderError(provider::Odbc,
+                           QStringLiteral("The %1 is not defined: data sources are defined in %2.")
+                               .arg(describe(), DataSourceFiles()));
     Check(connected, SQL_HANDLE_DBC, d->dbc);
     d->connected = true;
 
-    SQLWCHAR engineText[64] = {};
-    SQLSMALLINT engineLength = 0;
-    QString engine;
-    if (SQL_SUCCEEDED(SQLGetInfoW(d->dbc, SQL_DBMS_NAME, engineText, sizeof engineText - sizeof(SQLWCHAR),
-                                  &engineLength)))
-        engine = NameText(engineText, engineLength, 63);
-    d->narrow = NarrowTexts(d->dbc, engine);
-    d->storedTypes = d->utf8Calls = engine == QLatin1String("SQLite");
+    const QString engine = engineName();
+    // A session whose results its driver cannot read exactly is opened again asking for UTF-8.
+    if (const QString utf8 = Utf8Session(d->dbc, engine); !utf8.isEmpty()) {
+        SQLDisconnect(d->dbc);
+        d->connected = false;
+        Check(connect(text + utf8), SQL_HANDLE_DBC, d->dbc);
+        d->connected = true;
+    }
+    const TextCalls texts = NarrowTexts(d->dbc, engine);
+    if (!texts.exact)
+        RaiseProviderError(provider::Odbc,
+                           QStringLiteral("The %1 hands texts out only in a character set other than UTF-8, "
+                                          "which the program cannot read exactly: reach the database through "
+                                          "its Unicode driver (for PostgreSQL, \"PostgreSQL Unicode\").")
+                               .arg(describe()));
+    d->narrow = texts.narrow;
+    d->utf8Calls = texts.utf8Calls;
+    d->storedTypes = engine == QLatin1String("SQLite");
     d->positions = PositionsInBlock(engine);
     d->scrolls = FetchesRowsAgain(engine);
     d->engine = engine;
     if (engine == QLatin1String("PostgreSQL"))
-        d->searchPath = QueryTexts(d->dbc, "select unnest(current_schemas(false))");
+        d->searchPath = QueryTexts(d->dbc, "select unnest(current_schemas(false))", d->narrow);
+}
+
+SQLRETURN OdbcSource::connect(const QString& text) {
+    SQLWCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    return SQLDriverConnectW(d->dbc, nullptr, const_cast<SQLWCHAR*>(Wide(text)), SQL_NTS, out, 1024,
+                             &outLength, SQL_DRIVER_NOPROMPT);
+}
+
+QString OdbcSource::engineName() const {
+    SQLWCHAR engineText[64] = {};
+    SQLSMALLINT engineLength = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(d->dbc, SQL_DBMS_NAME, engineText, sizeof engineText - sizeof(SQLWCHAR),
+                                  &engineLength)))
+        return NameText(engineText, engineLength, 63);
+    return {};
 }
 
 size_t OdbcSource::blockRows() const {
@@ -139,7 +176,7 @@ QStringList OdbcSource::list(const QString& type) {
         stmt.check(rc);
         qsizetype schema = 0;
         if (d->searchPath) {
-            schema = d->searchPath->indexOf(TextData(stmt, 2).value_or(QString()));
+            schema = d->searchPath->indexOf(TextData(stmt, 2, d->narrow).value_or(QString()));
             if (schema < 0) continue;
         }
         if (const auto name = TextData(stmt, 3, d->narrow)) names.emplace_back(schema, *name);
@@ -183,6 +220,15 @@ QStringList OdbcSource::views() {
 }
 
 SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
+    SourceTable rows = readRows(table, orderBy);
+    if (d->storedTypes)
+        StoredInfinities(d->dbc, d->query, rows);
+    else
+        ExactNotFinite(rows);
+    return rows;
+}
+
+SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {
     SQLWCHAR quoteChars[8] = {};
     SQLSMALLINT quoteLength = 0;
     QString quote;
@@ -196,6 +242,8 @@ SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
         return quote + inner + quote;
     };
     const QString from = QStringLiteral(" from ") + quoted(table);
+    d->ownNames.clear();
+    if (d->storedTypes) d->ownNames = SqliteColumns(d->dbc, table).value_or(QStringList());
     // The columns as the table spells them, where they are needed.
     QStringList names;
     if (!orderBy.isEmpty() || d->storedTypes) names = columnNames(QStringLiteral("select *") + from);
@@ -225,6 +273,7 @@ SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
                : marks.isEmpty() ? BlockCells::Blobs::AsStored
                                  : BlockCells::Blobs::ToMark;
     QString sql = QStringLiteral("select *") + from + order;
+    d->query = sql;
     // A value that outgrows its buffer is read whole where it stands, or once its block is read by
     // fetching its row again alone, and its column bound wider for the blocks that follow. Where the
     // driver can do neither, the query runs once more, its columns bound to fit the longest values the
@@ -273,6 +322,7 @@ std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<
     std::vector<SourceColumn> names;
     std::vector<ResultColumn> columns(static_cast<size_t>(count));
     DescribeColumns(stmt, widths, d->narrow, d->storedTypes, d->utf8Calls, names, columns);
+    ownNames(names, d->marks);
     // The table's columns, then the marks of its BLOBs, each a whole number.
     const size_t width = columns.size() - std::min(d->marks, columns.size());
     for (size_t c = width; c < columns.size(); ++c) {
@@ -331,10 +381,17 @@ QStringList OdbcSource::columnNames(const QString& select) {
     std::vector<SourceColumn> described;
     DescribeColumns(probe, std::vector<SQLLEN>(size_t(count), -1), d->narrow, d->storedTypes, d->utf8Calls,
                     described, columns);
+    ownNames(described, 0);
     QStringList names;
     for (const SourceColumn& column : described)
         names.append(column.name);
     return names;
+}
+
+void OdbcSource::ownNames(std::vector<SourceColumn>& columns, size_t marks) const {
+    if (size_t(d->ownNames.size()) + marks != columns.size()) return;
+    for (qsizetype c = 0; c < d->ownNames.size(); ++c)
+        columns[size_t(c)].name = d->ownNames[c];
 }
 
 QString OdbcSource::describe() const {

@@ -17,8 +17,9 @@ namespace quibo {
 // identifier quote, so "Order By" is the database's own ordering. Rows are
 // fetched a block at a time into bound buffers, long texts too, each buffer
 // widened as the data needs; texts wide, or as UTF-8 where the driver's own
-// bytes are UTF-8 and faster (SQLite, MariaDB, PostgreSQL under a UTF-8 locale). Exact decimals keep every
-// digit (as text), single-precision values read as a Single shows them, an unsigned BIGINT its digits.
+// bytes are UTF-8 and faster (SQLite, MariaDB, PostgreSQL under a UTF-8 locale or through its ANSI
+// driver). Exact decimals keep every digit (as text), single-precision values read as a Single shows
+// them, an unsigned BIGINT its digits, numbers that are not finite as those numbers.
 class OdbcSource final : public Source {
 public:
     // `connection` is the program's "DSN=..." string; user and password are
@@ -42,6 +43,20 @@ public:
 
 private:
     QStringList list(const QString& type);
+    // Connects the handle with the connection string `text`, as the driver answered.
+    SQLRETURN connect(const QString& text);
+    // Gives the columns of the table being read (followed by `marks` columns of BLOB marks) the names
+    // the table spells them with, where the driver labels them otherwise.
+    void ownNames(std::vector<SourceColumn>& columns, size_t marks) const;
+    // The database engine, as the driver names it.
+    QString engineName() const;
+    SourceTable readRows(const QString& table, const QString& orderBy);
+    // Turns the cells of a table read as stored that are REAL infinities, which SQLite's driver hands
+    // out as texts, into those numbers.
+    void storedInfinities(SourceTable& table) const;
+    // Turns the exact decimals of a table that are not finite, which drivers hand out as texts
+    // (PostgreSQL's NaN and infinities), into those numbers.
+    void exactNotFinite(SourceTable& table) const;
     // The names of the columns `select` gives, as the database spells them.
     QStringList columnNames(const QString& select);
     // Raises that the data source lists no table, naming it, with the driver's `reason` where it gave one.

@@ -43,6 +43,14 @@ QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     return messages.isEmpty() ? QStringLiteral("[unixODBC]Unknown error") : messages.join(QLatin1Char('\n'));
 }
 
+QString DiagnosticState(SQLSMALLINT type, SQLHANDLE handle) {
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, 1, state, &native, nullptr, 0, &length))) return {};
+    return FromWide(state, WideLength(state, 5, 5));
+}
+
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
     if (!SQL_SUCCEEDED(rc)) RaiseProviderError(provider::Odbc, Diagnostics(type, handle));
 }
@@ -89,7 +97,7 @@ std::optional<QString> TextData(const Statement& stmt, SQLUSMALLINT column, bool
     return FromWide(reinterpret_cast<const SQLWCHAR*>(data.data()), used / unit);
 }
 
-std::optional<QStringList> QueryTexts(SQLHDBC dbc, const char* sql) {
+std::optional<QStringList> QueryTexts(SQLHDBC dbc, const char* sql, bool narrow) {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))) return std::nullopt;
     std::optional<QStringList> texts;
@@ -99,10 +107,13 @@ std::optional<QStringList> QueryTexts(SQLHDBC dbc, const char* sql) {
         while (SQL_SUCCEEDED(rc = SQLFetch(stmt))) {
             SQLWCHAR text[256] = {};
             SQLLEN length = 0;
-            if (!SQL_SUCCEEDED(
-                    SQLGetData(stmt, 1, SQL_C_WCHAR, text, sizeof text - sizeof(SQLWCHAR), &length)))
+            if (!SQL_SUCCEEDED(SQLGetData(stmt, 1, narrow ? SQL_C_CHAR : SQL_C_WCHAR, text,
+                                          sizeof text - sizeof(SQLWCHAR), &length)))
                 break;
-            texts->append(length == SQL_NULL_DATA ? QString() : FromWide(text, WideLength(text, 0, 255)));
+            const char* bytes = reinterpret_cast<const char*>(text);
+            texts->append(length == SQL_NULL_DATA ? QString()
+                          : narrow                ? QString::fromUtf8(bytes, qstrnlen(bytes, sizeof text - 2))
+                                                  : FromWide(text, WideLength(text, 0, 255)));
         }
         if (rc != SQL_NO_DATA) texts.reset();
     }

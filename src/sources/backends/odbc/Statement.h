@@ -23,6 +23,8 @@ QString NameText(const SQLWCHAR* name, SQLSMALLINT bytes, qsizetype capacity);
 
 // The driver's messages about the handle, one a line.
 QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle);
+// The SQLSTATE of the first of those messages ("" for none).
+QString DiagnosticState(SQLSMALLINT type, SQLHANDLE handle);
 // Raises the driver's messages when `rc` is a failure.
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle);
 
@@ -48,8 +50,8 @@ SQLRETURN ExecDirect(const Statement& stmt, const QString& sql, bool utf8);
 // when the value is Null.
 std::optional<QString> TextData(const Statement& stmt, SQLUSMALLINT column, bool narrow = false);
 
-// The rows of a one-column query about the connection, as texts; none when the query fails, which
-// then only leaves the reading as every driver has it.
-std::optional<QStringList> QueryTexts(SQLHDBC dbc, const char* sql);
+// The rows of a one-column query about the connection, as texts (read as UTF-8 bytes where `narrow`);
+// none when the query fails, which then only leaves the reading as every driver has it.
+std::optional<QStringList> QueryTexts(SQLHDBC dbc, const char* sql, bool narrow = false);
 
 } // namespace quibo::odbc

@@ -42,3 +42,12 @@ create table VoucherRegisterMap (ColumnName varchar(40), LedgerName varchar(40),
 insert into VoucherRegisterMap values ('Amount1', 'Sales', 'Cr', 1);
 create table Dates (Id integer, Opened date, Shift time);
 insert into Dates values (1, '2024-04-01', '07:00:00'), (2, null, null), (3, '1999-12-31', '23:59:59');
+-- Texts of Western European letters and punctuation (Windows-1252 has each), a long one of letters
+-- whose UTF-16 units end in D8-DB before a shorter one, read alike through every data source option.
+create table western (Id integer, Name varchar(40), Address text);
+insert into western values (1, 'Širak – “Main” €', null), (2, '1980’s', repeat('ØÙÚÛ', 10000)),
+  (3, 'Address', repeat('Ø Ù Ú Û ', 37) || 'ØÙÚÛØÙÚ'), (4, 'Blob', null);
+-- Numbers that are not finite, where the engine holds them (SQLite no NaN, MariaDB none).
+create table extremes (Id integer, Amount numeric, Ratio double precision);
+insert into extremes values (1, 'NaN', 2.5), (2, 'Infinity', '-Infinity'), (3, '-Infinity', 'NaN'),
+  (4, 1.5, 'Infinity');

@@ -41,3 +41,11 @@ create table VoucherRegisterMap (ColumnName varchar(40), LedgerName varchar(40),
 insert into VoucherRegisterMap values ('Amount1', 'Sales', 'Cr', 1);
 create table Dates (Id integer, Opened date, Shift time);
 insert into Dates values (1, '2024-04-01', '07:00:00'), (2, null, null), (3, '1999-12-31', '23:59:59');
+-- Texts of Western European letters and punctuation (Windows-1252 has each), a long one of letters
+-- whose UTF-16 units end in D8-DB before a shorter one, read alike through every data source option. A BLOB reads Null.
+create table Western (Id integer, Name varchar(40), Address text);
+insert into Western values (1, 'Širak – “Main” €', null), (2, '1980’s', replace(hex(zeroblob(10000)), '00', 'ØÙÚÛ')),
+  (3, 'Address', replace(hex(zeroblob(37)), '00', 'Ø Ù Ú Û ') || 'ØÙÚÛØÙÚ'), (4, 'Blob', x'4142');
+-- Numbers that are not finite, where the engine holds them (SQLite no NaN, MariaDB none).
+create table Extremes (Id integer, Amount numeric, Ratio double);
+insert into Extremes values (1, null, 2.5), (2, 9e999, -9e999), (3, -9e999, null), (4, 1.5, 9e999);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -95,8 +96,9 @@ TEST_P(OdbcDriver, ListsItsOwnDatabasesTablesOnceEach) {
     for (QString& name : tables)
         name = name.toUpper();
     tables.sort();
-    EXPECT_EQ(tables, L({"BIG", "BLANKS", "DATES", "EMPTY", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE",
-                         "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP"}));
+    EXPECT_EQ(tables,
+              L({"BIG", "BLANKS", "DATES", "EMPTY", "EXTREMES", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE",
+                 "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP", "WESTERN"}));
     ASSERT_EQ(source->views().size(), 1);
     EXPECT_EQ(source->views()[0].toUpper(), QStringLiteral("TEXTNAMES"));
 }
@@ -247,7 +249,125 @@ TEST_P(OdbcDriver, DatesReadAsDates) {
     EXPECT_EQ(table.cell(0, 2), SourceCell(QDateTime(QDate(1899, 12, 30), QTime(7, 0), Qt::UTC)));
 }
 
+// Numbers that are not finite read as those numbers, exact decimals (PostgreSQL's NUMERIC) and those SQLite's
+// driver hands out as texts alike, where the engine holds them.
+TEST_P(OdbcDriver, NumbersThatAreNotFiniteReadAsNumbers) {
+    const SourceTable table = read("Extremes", QStringLiteral("Id"));
+    const std::string name = GetParam().name;
+    if (name == "PostgreSQL") {
+        ExpectRows(table, {L({"1", "NaN", "2.5"}), L({"2", "Inf", "-Inf"}), L({"3", "-Inf", "NaN"}),
+                           L({"4", "1.5", "Inf"})});
+        EXPECT_EQ(table.firstNotFinite(), std::pair(0, 1));
+    } else if (name == "SQLite") {
+        ExpectRows(table, {L({"1", Null, "2.5"}), L({"2", "Inf", "-Inf"}), L({"3", "-Inf", Null}),
+                           L({"4", "1.5", "Inf"})});
+        EXPECT_EQ(table.firstNotFinite(), std::pair(1, 1));
+    } else {
+        EXPECT_EQ(table.firstNotFinite(), std::nullopt);
+    }
+    for (int r = 0; r < table.recordCount(); ++r)
+        for (int c = 1; c < 3; ++c)
+            EXPECT_FALSE(std::holds_alternative<QString>(table.cell(r, c))) << r << "," << c;
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDriver, ::testing::ValuesIn(Drivers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each engine's tables through a data source with an option users set, beside its plain one.
+struct Option {
+    const char* name;
+    const QString* dsn;
+    const QString* plain;
+    bool server;
+};
+
+const Option Options[] = {
+    {"SQLiteLongNames", &test::OdbcSqliteLongNamesDsn, &test::OdbcSqliteDsn, false},
+    {"PostgreSQLAnsi", &test::OdbcPostgreSqlAnsiDsn, &test::OdbcPostgreSqlDsn, true},
+    {"MariaDBLatin1", &test::OdbcMariaDbLatin1Dsn, &test::OdbcMariaDbDsn, true},
+};
+
+void PrintTo(const Option& option, std::ostream* os) {
+    *os << option.name;
+}
+
+class OdbcOption : public ::testing::TestWithParam<Option> {
+protected:
+    void SetUp() override {
+        if (!GetParam().server) return;
+        const QString why = test::OdbcServersUnavailable();
+        if (why.isEmpty()) return;
+        const char* ci = std::getenv("CI");
+        if (ci && std::strcmp(ci, "true") == 0) FAIL() << "no database servers: " << why.toStdString();
+        GTEST_SKIP() << "no database servers: " << why.toStdString();
+    }
+
+    std::unique_ptr<Source> open(const QString& dsn) {
+        const bool server = GetParam().server;
+        return OpenConnection(OdbcConnectionString(dsn), server ? test::OdbcServerUser : QString(),
+                              server ? test::OdbcServerPassword : QString());
+    }
+};
+
+// The letters and punctuation of Windows-1252 (MariaDB's latin1) read as stored, a long text of letters
+// whose UTF-16 units end in D8-DB and the shorter one after it whole, a BLOB as Null.
+TEST_P(OdbcOption, WesternTextsReadAsStored) {
+    auto source = open(*GetParam().dsn);
+    QString western;
+    for (const QString& name : source->tables())
+        if (name.compare(QLatin1String("Western"), Qt::CaseInsensitive) == 0) western = name;
+    const SourceTable table = source->read(western, QStringLiteral("Id"));
+    EXPECT_EQ(table.columnNames().join(QLatin1Char(',')).toLower(), QStringLiteral("id,name,address"));
+    QString letters;
+    for (int i = 0; i < 10000; ++i)
+        letters += QStringLiteral("ØÙÚÛ");
+    QString address;
+    for (int i = 0; i < 37; ++i)
+        address += QStringLiteral("Ø Ù Ú Û ");
+    address += QStringLiteral("ØÙÚÛØÙÚ");
+    ExpectRows(table, {L({"1", "Širak – “Main” €", Null}),
+                       {QStringLiteral("2"), QStringLiteral("1980’s"), letters},
+                       {QStringLiteral("3"), QStringLiteral("Address"), address},
+                       L({"4", "Blob", Null})});
+}
+
+// Every table reads through the option as through the plain data source: names, cells and all.
+TEST_P(OdbcOption, EveryTableReadsAsThroughThePlainSource) {
+    auto plain = open(*GetParam().plain);
+    auto option = open(*GetParam().dsn);
+    const QStringList tables = plain->tables();
+    EXPECT_EQ(option->tables(), tables);
+    for (const QString& name : tables) {
+        SCOPED_TRACE(name.toStdString());
+        const SourceTable expected = plain->read(name);
+        const SourceTable table = option->read(name);
+        EXPECT_EQ(table.columnNames(), expected.columnNames());
+        ASSERT_EQ(table.recordCount(), expected.recordCount());
+        for (int r = 0; r < table.recordCount(); ++r)
+            ASSERT_EQ(table.rowTexts(r), expected.rowTexts(r)) << r;
+    }
+}
+
+// psqlODBC's ANSI driver hands texts out only in the client encoding: where that is not UTF-8, the
+// source is refused, saying which driver reads it.
+class OdbcAnsiOption : public OdbcOption {};
+
+TEST_P(OdbcAnsiOption, OutsideUtf8IsRefused) {
+    try {
+        open(test::OdbcPostgreSqlAnsiLatin1Dsn);
+        FAIL() << "opened";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(
+            e.description().toStdString(),
+            "The ODBC data source 'QuiboPostgreSQLAnsiLatin1' hands texts out only in a character set other "
+            "than UTF-8, which the program cannot read exactly: reach the database through its Unicode "
+            "driver (for PostgreSQL, \"PostgreSQL Unicode\").");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OdbcOption, ::testing::ValuesIn(Options),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, OdbcAnsiOption, ::testing::Values(Options[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Table `table` of a SQLite file that `sql` writes, read through the SQLite driver.
@@ -330,9 +450,12 @@ TEST(OdbcSqlite, CellsReadAsStored) {
         {"double", "-1.7976931348623157e308", "-1.79769313486232E+308", Number},
         {"boolean", "1.7976931348623157e308", "True", Boolean},
         {"real", "4.9e-324", "4.94065645841247E-324", Number},
-        // An infinity reads as the text the driver writes, as a text cell of a workbook would.
-        {"real", "9e999", "Inf", Text},
-        {"boolean", "-9e999", "-Inf", Text},
+        // An infinity reads as that number (which no load lets through), though the driver writes it as
+        // the text a TEXT value can be; that text stays a text.
+        {"real", "9e999", "Inf", Number},
+        {"boolean", "-9e999", "-Inf", Number},
+        {"real", "'Inf'", "Inf", Text},
+        {"", "'-Inf'", "-Inf", Text},
         // A BLOB reads Null in every kind of column, one too long for a first buffer or for any; a text
         // written as the driver writes a BLOB stays a text.
         {"text", "x'3132'", Null, Nothing},
@@ -374,6 +497,26 @@ TEST(OdbcSqlite, UntypedColumnKeepsEachRowsType) {
                           "(3, 2.5), (4, '1,20,000');",
                           "Loose"),
                {L({"1", "5"}), L({"2", "abc"}), L({"3", "2.5"}), L({"4", "1,20,000"})});
+}
+
+// A REAL infinity and the TEXT "Inf" read alike from the driver: each cell reads as what it holds, in
+// rows that hold one or the other in either of two columns (B, untyped, a text column by its first row).
+TEST(OdbcSqlite, InfinitiesAreToldFromTheirTexts) {
+    const SourceTable table =
+        ReadSqlite("create table Mixed (Id integer, A real, B); insert into Mixed values (1, 9e999, 'Inf'), "
+                   "(2, 'Inf', -9e999), (3, 'x', 5), (4, -9e999, x'496e66'), (5, '-Inf', 'Inf');",
+                   "Mixed");
+    const double infinity = std::numeric_limits<double>::infinity();
+    const SourceCell expected[][2] = {{infinity, QStringLiteral("Inf")},
+                                      {QStringLiteral("Inf"), -infinity},
+                                      {QStringLiteral("x"), QStringLiteral("5")},
+                                      {-infinity, SourceCell()},
+                                      {QStringLiteral("-Inf"), QStringLiteral("Inf")}};
+    ASSERT_EQ(table.recordCount(), 5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(table.cell(r, c + 1), expected[r][c]) << r << "," << c;
+    EXPECT_EQ(table.firstNotFinite(), std::pair(0, 1));
 }
 
 // A column the driver calls binary (declared BLOB, or without a type and a BLOB in its first row)
