@@ -143,12 +143,8 @@ bool NarrowTexts(SQLHDBC dbc, const QString& engine) {
             charset[0] == QLatin1String("utf8"));
 }
 
-bool PositionsInBlock(const QString& engine) {
-    return engine == QLatin1String("PostgreSQL");
-}
-
-bool FetchesRowsAgain(const QString& engine) {
-    return engine == QLatin1String("SQLite") || engine == QLatin1String("MariaDB");
+bool MisreadsPositionedRows(const QString& engine) {
+    return engine == QLatin1String("MariaDB") || engine == QLatin1String("MySQL");
 }
 
 std::optional<std::vector<SQLLEN>> LongestValues(SQLHDBC dbc, const QString& engine, const QString& sql,
