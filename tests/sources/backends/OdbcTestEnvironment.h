@@ -17,6 +17,12 @@ inline const QString OdbcLoaderDsn = QStringLiteral("QuiboLoaderTest");
 inline const QString OdbcSqliteDsn = QStringLiteral("QuiboSQLite");
 inline const QString OdbcPostgreSqlDsn = QStringLiteral("QuiboPostgreSQL");
 inline const QString OdbcMariaDbDsn = QStringLiteral("QuiboMariaDB");
+// The same servers through the options users set for speed on large results: MariaDB's forward-only
+// cursors (FORWARDONLY=1) and results read as the server sends them (NO_CACHE=1), psqlODBC's
+// declare/fetch ten rows at a time (UseDeclareFetch=1, Fetch=10).
+inline const QString OdbcMariaDbForwardOnlyDsn = QStringLiteral("QuiboMariaDBForwardOnly");
+inline const QString OdbcMariaDbNoCacheDsn = QStringLiteral("QuiboMariaDBNoCache");
+inline const QString OdbcPostgreSqlDeclareFetchDsn = QStringLiteral("QuiboPostgreSQLDeclareFetch");
 // The user and password the servers' data sources take.
 inline const QString OdbcServerUser = QStringLiteral("clerk");
 inline const QString OdbcServerPassword = QStringLiteral("p;w}d");

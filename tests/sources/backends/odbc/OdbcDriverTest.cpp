@@ -95,8 +95,9 @@ TEST_P(OdbcDriver, ListsItsOwnDatabasesTablesOnceEach) {
     for (QString& name : tables)
         name = name.toUpper();
     tables.sort();
-    EXPECT_EQ(tables, L({"BIG", "BLANKS", "DATES", "EMPTY", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE",
-                         "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP"}));
+    EXPECT_EQ(tables,
+              L({"BIG", "BLANKS", "DATES", "EMPTY", "LEDGERS", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE",
+                 "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP"}));
     ASSERT_EQ(source->views().size(), 1);
     EXPECT_EQ(source->views()[0].toUpper(), QStringLiteral("TEXTNAMES"));
 }
