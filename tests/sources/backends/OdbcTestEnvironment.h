@@ -29,6 +29,9 @@ inline const QString OdbcServerPassword = QStringLiteral("p;w}d");
 
 // Why the servers' data sources cannot be used in this run ("" when they can).
 QString OdbcServersUnavailable();
+// From a test's SetUp: skips the test, naming why, where the servers cannot be used; fails it instead
+// under CI=true, where they must be.
+void SkipWithoutOdbcServers();
 
 // The folder of the test data.
 QString SourcesData(const QString& name);

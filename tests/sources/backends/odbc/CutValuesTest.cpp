@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,13 +34,14 @@ const char* WayName(CutWay way) {
     return "?";
 }
 
-// Cut values in runs of rows, at the ends of the result, in a number column; BLOBs short and long
-// among them (Null), and texts written as the driver writes a BLOB, short and long (themselves).
+// Cut values at the ends of the result and of its blocks, two and three in a row, in rows next to each
+// other, in a number column; BLOBs short and long among them (Null), and texts written as the driver
+// writes a BLOB, short and long (themselves).
 const char* const EdgesSql =
     "create table Edges (Id integer, Amount integer, Note text, Data);"
     "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5000) "
     "insert into Edges select i, case when i in (2, 4999) then printf('%.200c', 'a') else i end, "
-    "case when i in (1, 2, 3, 5000) or i % 97 in (0, 1) then printf('%.3000c', 'x') || i "
+    "case when i in (1, 2, 3, 1024, 1025, 5000) or i % 97 in (0, 1) then printf('%.3000c', 'x') || i "
     "else 'n' || i end, "
     "case when i % 250 = 0 then x'3132' when i % 250 = 1 then zeroblob(3000) "
     "when i % 250 = 2 then 'X''3132''' when i % 250 = 3 then 'X''' || hex(zeroblob(2000)) || '''' "
@@ -52,7 +51,7 @@ void ExpectEdges(const SourceTable& table) {
     ASSERT_EQ(table.recordCount(), 5000);
     for (int r = 0; r < 5000; ++r) {
         const int i = r + 1;
-        const bool longNote = i <= 3 || i == 5000 || i % 97 <= 1;
+        const bool longNote = i <= 3 || i == 1024 || i == 1025 || i == 5000 || i % 97 <= 1;
         ASSERT_EQ(table.cell(r, 0), SourceCell(qint64(i))) << i;
         ASSERT_EQ(table.cell(r, 1),
                   i == 2 || i == 4999 ? SourceCell(QString(200, QLatin1Char('a'))) : SourceCell(qint64(i)))
@@ -131,12 +130,7 @@ const Option Options[] = {
 class OdbcDataSourceOption : public ::testing::TestWithParam<Option> {
 protected:
     void SetUp() override {
-        if (!GetParam().server) return;
-        const QString why = test::OdbcServersUnavailable();
-        if (why.isEmpty()) return;
-        const char* ci = std::getenv("CI");
-        if (ci && std::strcmp(ci, "true") == 0) FAIL() << "no database servers: " << why.toStdString();
-        GTEST_SKIP() << "no database servers: " << why.toStdString();
+        if (GetParam().server) test::SkipWithoutOdbcServers();
     }
 };
 
