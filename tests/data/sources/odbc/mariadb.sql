@@ -41,9 +41,9 @@ create table VoucherRegisterMap (ColumnName varchar(40), LedgerName varchar(40),
 insert into VoucherRegisterMap values ('Amount1', 'Sales', 'Cr', 1);
 create table Dates (Id integer, Opened date, Shift time);
 insert into Dates values (1, '2024-04-01', '07:00:00'), (2, null, null), (3, '1999-12-31', '23:59:59');
--- 3,000 ledgers, two of them with an address of 5,004 characters, each in a TEXT column of its own.
-create table Ledgers (Id integer, Name varchar(60), Address1 text, Address2 text) character set utf8mb4;
-insert into Ledgers select seq, concat('Ledger ', seq),
+-- 3,000 ledgers (parties), two of them with an address of 5,004 characters, each in a TEXT column of its own.
+create table Parties (Id integer, Name varchar(60), Address1 text, Address2 text) character set utf8mb4;
+insert into Parties select seq, concat('Ledger ', seq),
   case when seq = 1234 then concat(repeat('Ü', 5000), 'Road') else concat(seq, ', Main Road') end,
   case when seq = 2999 then concat(repeat('Ü', 5000), 'Lane') else concat('Sector ', seq % 90) end
   from seq_1_to_3000;

@@ -42,9 +42,9 @@ create table VoucherRegisterMap (ColumnName varchar(40), LedgerName varchar(40),
 insert into VoucherRegisterMap values ('Amount1', 'Sales', 'Cr', 1);
 create table Dates (Id integer, Opened date, Shift time);
 insert into Dates values (1, '2024-04-01', '07:00:00'), (2, null, null), (3, '1999-12-31', '23:59:59');
--- 3,000 ledgers, two of them with an address of 5,004 characters, each in a TEXT column of its own.
-create table ledgers (Id integer, Name varchar(60), Address1 text, Address2 text);
-insert into ledgers select i, 'Ledger ' || i,
+-- 3,000 ledgers (parties), two of them with an address of 5,004 characters, each in a TEXT column of its own.
+create table parties (Id integer, Name varchar(60), Address1 text, Address2 text);
+insert into parties select i, 'Ledger ' || i,
   case when i = 1234 then repeat('Ü', 5000) || 'Road' else i || ', Main Road' end,
   case when i = 2999 then repeat('Ü', 5000) || 'Lane' else 'Sector ' || (i % 90) end
   from generate_series(1, 3000) i;

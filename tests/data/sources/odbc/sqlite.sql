@@ -41,10 +41,10 @@ create table VoucherRegisterMap (ColumnName varchar(40), LedgerName varchar(40),
 insert into VoucherRegisterMap values ('Amount1', 'Sales', 'Cr', 1);
 create table Dates (Id integer, Opened date, Shift time);
 insert into Dates values (1, '2024-04-01', '07:00:00'), (2, null, null), (3, '1999-12-31', '23:59:59');
--- 3,000 ledgers, two of them with an address of 5,004 characters, each in a TEXT column of its own.
-create table Ledgers (Id integer, Name varchar(60), Address1 text, Address2 text);
+-- 3,000 ledgers (parties), two of them with an address of 5,004 characters, each in a TEXT column of its own.
+create table Parties (Id integer, Name varchar(60), Address1 text, Address2 text);
 with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)
-insert into Ledgers select i, 'Ledger ' || i,
+insert into Parties select i, 'Ledger ' || i,
   case when i = 1234 then replace(hex(zeroblob(5000)), '00', 'Ü') || 'Road' else i || ', Main Road' end,
   case when i = 2999 then replace(hex(zeroblob(5000)), '00', 'Ü') || 'Lane' else 'Sector ' || (i % 90) end
   from n;

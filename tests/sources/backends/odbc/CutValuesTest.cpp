@@ -142,7 +142,7 @@ TEST_P(OdbcDataSourceOption, LoadsTheLedgersWhole) {
                       option.server ? test::OdbcServerPassword : QString());
     QString name;
     for (const QString& listed : source.tables())
-        if (listed.compare(QLatin1String("Ledgers"), Qt::CaseInsensitive) == 0) name = listed;
+        if (listed.compare(QLatin1String("Parties"), Qt::CaseInsensitive) == 0) name = listed;
     ASSERT_FALSE(name.isEmpty());
     const SourceTable table = source.read(name, QStringLiteral("Id"));
     EXPECT_STREQ(WayName(source.cutWay()), WayName(option.way));

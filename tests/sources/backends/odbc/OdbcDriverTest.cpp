@@ -91,7 +91,7 @@ TEST_P(OdbcDriver, ListsItsOwnDatabasesTablesOnceEach) {
         name = name.toUpper();
     tables.sort();
     EXPECT_EQ(tables,
-              L({"BIG", "BLANKS", "DATES", "EMPTY", "LEDGERS", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE",
+              L({"BIG", "BLANKS", "DATES", "EMPTY", "NOTES", "NUMBERS", "PARTIES", "SCRIPTS", "SPARSE",
                  "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP"}));
     ASSERT_EQ(source->views().size(), 1);
     EXPECT_EQ(source->views()[0].toUpper(), QStringLiteral("TEXTNAMES"));
