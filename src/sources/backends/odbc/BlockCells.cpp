@@ -91,8 +91,7 @@ bool BlockCells::readColumn(const Statement& stmt, size_t c, SQLLEN& longest, SQ
         const char* data = column.data.data() + r * size_t(column.width);
         if (m_blobs != Blobs::None && column.cType == SQL_C_CHAR && indicator >= 3 &&
             indicator < column.width && data[0] == 'X' &&
-            BlobText(std::string_view(data, size_t(indicator))) &&
-            (m_blobs == Blobs::Marked ? markedBlob(r, c) : column.stored)) {
+            BlobText(std::string_view(data, size_t(indicator))) && isBlob(r, c)) {
             m_cells[at] = SourceCell();
             continue;
         }
@@ -134,7 +133,22 @@ void BlockCells::readWhole(const Statement& stmt, const CutCell& cut) {
         return;
     }
     m_cells[cut.at] = UnboundCell(stmt, SQLUSMALLINT(cut.column + 1), column.fetch, column.stored, m_narrow);
-    dropStoredBlob(cut.column, m_cells[cut.at]);
+    dropBlob(cut.row, cut.column, m_cells[cut.at]);
+}
+
+bool BlockCells::isBlob(size_t r, size_t c) {
+    switch (m_blobs) {
+    case Blobs::None:
+        return false;
+    case Blobs::Unmarked:
+        m_unsettled = true;
+        return false;
+    case Blobs::Marked:
+        return markedBlob(r, c);
+    case Blobs::AsStored:
+        return m_columns[c].stored;
+    }
+    return false;
 }
 
 bool BlockCells::markedBlob(size_t r, size_t c) const {
@@ -145,12 +159,13 @@ bool BlockCells::markedBlob(size_t r, size_t c) const {
     return (bits >> (c % size_t(BlobMarkBits))) & 1;
 }
 
-void BlockCells::dropStoredBlob(size_t c, SourceCell& cell) const {
+void BlockCells::dropBlob(size_t r, size_t c, SourceCell& cell) {
     const QString* text = std::get_if<QString>(&cell);
-    if (m_blobs != Blobs::AsStored || !m_columns[c].stored || !text || !text->startsWith(QLatin1String("X'")))
+    if (m_blobs == Blobs::None || m_blobs == Blobs::Marked || !text || !text->startsWith(QLatin1String("X'")))
         return;
     const QByteArray bytes = text->toLatin1();
-    if (BlobText(std::string_view(bytes.constData(), size_t(bytes.size())))) cell = SourceCell();
+    if (BlobText(std::string_view(bytes.constData(), size_t(bytes.size()))) && isBlob(r, c))
+        cell = SourceCell();
 }
 
 void BlockCells::decimal(const char* data, size_t size, size_t at) {

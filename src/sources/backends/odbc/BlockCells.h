@@ -74,6 +74,8 @@ public:
     // How a text that SQLite's driver writes for a BLOB ("X'…'") reads.
     enum class Blobs {
         None,     // as a text (not SQLite)
+        Unmarked, // unsettled: the query is to run again with the marks (evaluating them costs a third of
+                  // a reading, so they are asked for only where such a text is met)
         Marked,   // Null where the columns of BlobMarks, after the table's, say it is a BLOB
         AsStored, // Null in a column fetched as stored, else a text (the marks cannot be asked for)
     };
@@ -88,6 +90,8 @@ public:
               std::vector<SQLLEN>& widths);
     // The values the buffers cut short, in the order of the block's rows.
     const std::vector<CutCell>& cuts() const { return m_cut; }
+    // Whether a BLOB's text was met that cannot be told from a text (Blobs::Unmarked).
+    bool unsettled() const { return m_unsettled; }
     // Reads whole, with SQLGetData, a value cut short, the cursor standing on its row.
     void readWhole(const Statement& stmt, const CutCell& cut);
 
@@ -111,16 +115,18 @@ private:
     }
 
     void decimal(const char* data, size_t size, size_t at);
-    // Whether the value of column `c` in row `r` of the block, which reads as a BLOB's text or was cut
-    // short, is a BLOB, as its row's marks say.
+    // Whether the value of column `c` in row `r` of the block, which reads as a BLOB's text, is a BLOB.
+    bool isBlob(size_t r, size_t c);
+    // Whether it is, as its row's marks say (Blobs::Marked).
     bool markedBlob(size_t r, size_t c) const;
-    // Null for a cell of a column fetched as stored whose whole text is a BLOB's (Blobs::AsStored).
-    void dropStoredBlob(size_t c, SourceCell& cell) const;
+    // Null for a cell read whole whose text is a BLOB's.
+    void dropBlob(size_t r, size_t c, SourceCell& cell);
 
     const std::vector<ResultColumn>& m_columns;
     const size_t m_width;
     const bool m_narrow;
     const Blobs m_blobs;
+    bool m_unsettled = false;
     core::TextPool& m_pool;
     RepeatedTexts m_repeated;
     std::vector<size_t> m_kept; // the rows of the block that hold data

@@ -40,6 +40,8 @@ struct OdbcSource::Impl {
     // The columns of BlobMarks that follow the table's in the query, and how a BLOB's text reads (SQLite).
     size_t marks = 0;
     BlockCells::Blobs blobs = BlockCells::Blobs::None;
+    // The last reading met a BLOB's text it could not tell from a text (Blobs::Unmarked).
+    bool unsettled = false;
     // How the last reading finished cut values, and the way tests force.
     CutWay cutWay = CutWay::InPlace;
     std::optional<CutWay> forcedWay;
@@ -222,9 +224,10 @@ SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
         if (at < 0) RaiseColumnNotFound(provider::Odbc, orderBy);
         order = QStringLiteral(" Order By ") + quoted(names[at]);
     }
-    // SQLite's driver writes a BLOB as the text X'…' that a text can also be: columns follow the
-    // table's that say, for each row, which of its cells are BLOBs. Names a view repeats cannot be told
-    // apart, and a text of that form then stands, but in a column read as stored.
+    // SQLite's driver writes a BLOB as the text X'…' that a text can also be: where one is met, the query
+    // runs again with columns after the table's that say, for each row, which of its cells are BLOBs.
+    // Names a view repeats cannot be told apart, and a text of that form then stands, but in a column
+    // read as stored.
     QString marks;
     if (d->storedTypes && QSet<QString>(names.begin(), names.end()).size() == names.size()) {
         QStringList columns;
@@ -232,20 +235,28 @@ SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
             columns.append(quoted(name));
         marks = BlobMarks(columns);
     }
-    d->marks = marks.isEmpty() ? 0 : size_t((names.size() + BlobMarkBits - 1) / BlobMarkBits);
+    d->marks = 0;
     d->blobs = !d->storedTypes   ? BlockCells::Blobs::None
                : marks.isEmpty() ? BlockCells::Blobs::AsStored
-                                 : BlockCells::Blobs::Marked;
-    const QString sql = QStringLiteral("select *") + marks + from + order;
+                                 : BlockCells::Blobs::Unmarked;
+    QString sql = QStringLiteral("select *") + from + order;
     // A value that outgrows its buffer is finished as the statement's cursor allows (CutValues), and its
     // column bound wider for the blocks that follow. Where the cursor can do nothing, the query runs
     // once more, its columns bound to fit the longest values the database reports, or else a row at a
     // time, where any value reads in place.
     std::vector<SQLLEN> widths;
     d->executions = 0;
-    if (auto result = readOnce(sql, widths, false)) return std::move(*result);
-    for (bool oneRow = !fitLongest(sql, widths);; oneRow = true) {
+    bool fitted = false, oneRow = false;
+    while (true) {
         if (auto result = readOnce(sql, widths, oneRow)) return std::move(*result);
+        if (d->blobs == BlockCells::Blobs::Unmarked && d->unsettled) {
+            sql = QStringLiteral("select *") + marks + from + order;
+            d->marks = size_t((names.size() + BlobMarkBits - 1) / BlobMarkBits);
+            d->blobs = BlockCells::Blobs::Marked;
+        } else {
+            oneRow = fitted || !fitLongest(sql, widths);
+            fitted = true;
+        }
     }
 }
 
@@ -330,7 +341,8 @@ std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<
         block.read(stmt, fetched, status, widths);
         const auto outcome = block.cuts().empty() ? CutValues::Outcome::Read
                                                   : cutValues->finish(stmt, block.cuts(), start, readWhole);
-        if (outcome == CutValues::Outcome::RunAgain) return std::nullopt;
+        d->unsettled = block.unsettled();
+        if (outcome == CutValues::Outcome::RunAgain || d->unsettled) return std::nullopt;
         moved = outcome == CutValues::Outcome::Moved;
         start += inBlock;
         block.appendTo(result);

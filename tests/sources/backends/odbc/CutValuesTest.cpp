@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,8 +46,10 @@ const char* const EdgesSql =
     "else 'n' || i end, "
     "case when i % 250 = 0 then x'3132' when i % 250 = 1 then zeroblob(3000) "
     "when i % 250 = 2 then 'X''3132''' when i % 250 = 3 then 'X''' || hex(zeroblob(2000)) || '''' "
-    "else i end from n;";
+    "else i end from n;"
+    "create view Plain as select Id, Amount, Note from Edges;";
 
+// The cells of Edges, or of Plain (without Data).
 void ExpectEdges(const SourceTable& table) {
     ASSERT_EQ(table.recordCount(), 5000);
     for (int r = 0; r < 5000; ++r) {
@@ -65,25 +68,29 @@ void ExpectEdges(const SourceTable& table) {
             : i % 250 == 3
                 ? SourceCell(QStringLiteral("X'") + QString(4000, QLatin1Char('0')) + QLatin1Char('\''))
                 : SourceCell(qint64(i));
-        ASSERT_EQ(table.cell(r, 3), data) << i;
+        if (table.fieldCount() > 3) {
+            ASSERT_EQ(table.cell(r, 3), data) << i;
+        }
     }
 }
 
 // Each way reads the table whole: in place a row at a time (SQLite's driver grants no SQLGetData in a
 // block), fetched again in the one run, or in a second run bound to fit the longest values. Unforced,
-// SQLite's static cursor fetches rows again by their number.
+// SQLite's static cursor fetches rows again by their number. A BLOB's text met has the query run once
+// more, with the columns that mark the BLOBs; where it runs again for the cut values of the same
+// block, that one run serves both.
 TEST(OdbcCutValues, EachWayReadsTheSqliteTableWhole) {
     struct Case {
         std::optional<CutWay> forced;
         CutWay way;
-        size_t executions;
+        size_t executions, withBlobs; // of Plain and of Edges
         bool blocks;
     };
     const Case cases[] = {
-        {std::nullopt, CutWay::FetchAgain, 1, true},
-        {CutWay::InPlace, CutWay::InPlace, 1, false},
-        {CutWay::FetchAgain, CutWay::FetchAgain, 1, true},
-        {CutWay::RunAgain, CutWay::RunAgain, 2, true},
+        {std::nullopt, CutWay::FetchAgain, 1, 2, true},
+        {CutWay::InPlace, CutWay::InPlace, 1, 2, false},
+        {CutWay::FetchAgain, CutWay::FetchAgain, 1, 2, true},
+        {CutWay::RunAgain, CutWay::RunAgain, 2, 2, true},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("edges.sqlite"));
@@ -92,13 +99,15 @@ TEST(OdbcCutValues, EachWayReadsTheSqliteTableWhole) {
     ASSERT_EQ(sqlite3_exec(db, EdgesSql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.forced ? WayName(*c.forced) : "granted");
-        OdbcSource source(QStringLiteral("Driver=SQLite3;Database=") + path, QString(), QString());
-        if (c.forced) source.forceCutWay(*c.forced);
-        ExpectEdges(source.read(QStringLiteral("Edges"), QStringLiteral("Id")));
-        EXPECT_STREQ(WayName(source.cutWay()), WayName(c.way));
-        EXPECT_EQ(source.executions(), c.executions);
-        EXPECT_EQ(source.blockRows() > 1, c.blocks);
+        for (const char* table : {"Plain", "Edges"}) {
+            SCOPED_TRACE(std::string(c.forced ? WayName(*c.forced) : "granted") + " " + table);
+            OdbcSource source(QStringLiteral("Driver=SQLite3;Database=") + path, QString(), QString());
+            if (c.forced) source.forceCutWay(*c.forced);
+            ExpectEdges(source.read(QLatin1String(table), QStringLiteral("Id")));
+            EXPECT_STREQ(WayName(source.cutWay()), WayName(c.way));
+            EXPECT_EQ(source.executions(), std::strcmp(table, "Edges") == 0 ? c.withBlobs : c.executions);
+            EXPECT_EQ(source.blockRows() > 1, c.blocks);
+        }
     }
 }
 
