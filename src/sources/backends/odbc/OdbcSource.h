@@ -41,9 +41,10 @@ public:
     // The rows of each block the last read fetched: more than one unless a value too long for any
     // buffer made its column be read piece by piece, a row at a time.
     size_t blockRows() const;
-    // How many times the last read ran its query: once, and where a block's buffers cut a value short
-    // that the driver's cursor can neither read where it stands nor fetch again, twice (or, where the
-    // longest values cannot be asked for and a row at a time, three times).
+    // How many times the last read ran its query: once; once more where a block's buffers cut a value
+    // short that the statement's cursor can neither read where it stands nor fetch again (and a third
+    // time, a row at a time, where the longest values cannot be asked for); on SQLite once more where a
+    // BLOB's text is met, for the columns that mark the BLOBs.
     size_t executions() const;
     // How the last read finished the values its buffers cut short.
     odbc::CutWay cutWay() const;
