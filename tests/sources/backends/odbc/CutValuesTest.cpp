@@ -35,6 +35,47 @@ const char* WayName(CutWay way) {
     return "?";
 }
 
+// The way follows what the driver granted, never what it only reports: a forward-only cursor fetches
+// no row again whatever its attributes say, positioning needs SQLGetData in a block too, and a driver
+// known to misread positioned rows is not read in place. A block of one row reads in place whatever
+// is granted or forced.
+TEST(OdbcCutValues, WayFollowsTheGrant) {
+    using odbc::CursorGrant;
+    const SQLUINTEGER all = SQL_CA1_ABSOLUTE | SQL_CA1_POS_POSITION;
+    struct Case {
+        const char* name;
+        CursorGrant grant;
+        SQLULEN rows;
+        std::optional<CutWay> forced;
+        CutWay way;
+    };
+    const Case cases[] = {
+        {"static, positions in blocks", {true, all, SQL_GD_BLOCK, false}, 100, std::nullopt, CutWay::InPlace},
+        {"static, no SQLGetData in a block",
+         {true, all, SQL_GD_BOUND, false},
+         100,
+         std::nullopt,
+         CutWay::FetchAgain},
+        {"static, misreads positioned rows",
+         {true, all, SQL_GD_BLOCK, true},
+         100,
+         std::nullopt,
+         CutWay::FetchAgain},
+        {"forward-only, reports both", {false, all, SQL_GD_BLOCK, true}, 100, std::nullopt, CutWay::RunAgain},
+        {"forward-only, positions in blocks",
+         {false, all, SQL_GD_BLOCK, false},
+         100,
+         std::nullopt,
+         CutWay::InPlace},
+        {"nothing granted", {true, 0, 0, false}, 100, std::nullopt, CutWay::RunAgain},
+        {"one row, nothing granted", {false, 0, 0, false}, 1, std::nullopt, CutWay::InPlace},
+        {"one row, forced", {false, 0, 0, false}, 1, CutWay::RunAgain, CutWay::InPlace},
+        {"forced", {true, all, SQL_GD_BLOCK, false}, 100, CutWay::RunAgain, CutWay::RunAgain},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(WayName(odbc::ChooseCutWay(c.grant, c.rows, c.forced)), WayName(c.way)) << c.name;
+}
+
 // Cut values at the ends of the result and of its blocks, two and three in a row, in rows next to each
 // other, in a number column; BLOBs short and long among them (Null), and texts written as the driver
 // writes a BLOB, short and long (themselves).
