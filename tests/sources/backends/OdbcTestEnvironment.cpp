@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <dlfcn.h>
 
@@ -100,6 +101,13 @@ private:
 
 QString OdbcServersUnavailable() {
     return Unavailable;
+}
+
+void SkipWithoutOdbcServers() {
+    if (Unavailable.isEmpty()) return;
+    const char* ci = std::getenv("CI");
+    if (ci && std::strcmp(ci, "true") == 0) FAIL() << "no database servers: " << Unavailable.toStdString();
+    GTEST_SKIP() << "no database servers: " << Unavailable.toStdString();
 }
 
 } // namespace quibo::test

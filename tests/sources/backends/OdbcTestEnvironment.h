@@ -24,12 +24,21 @@ inline const QString OdbcPostgreSqlAnsiDsn = QStringLiteral("QuiboPostgreSQLAnsi
 inline const QString OdbcMariaDbLatin1Dsn = QStringLiteral("QuiboMariaDBLatin1");
 // psqlODBC's ANSI driver where the client encoding is LATIN1.
 inline const QString OdbcPostgreSqlAnsiLatin1Dsn = QStringLiteral("QuiboPostgreSQLAnsiLatin1");
+// The same servers through the options users set for speed on large results: MariaDB's forward-only
+// cursors (FORWARDONLY=1) and results read as the server sends them (NO_CACHE=1), psqlODBC's
+// declare/fetch ten rows at a time (UseDeclareFetch=1, Fetch=10).
+inline const QString OdbcMariaDbForwardOnlyDsn = QStringLiteral("QuiboMariaDBForwardOnly");
+inline const QString OdbcMariaDbNoCacheDsn = QStringLiteral("QuiboMariaDBNoCache");
+inline const QString OdbcPostgreSqlDeclareFetchDsn = QStringLiteral("QuiboPostgreSQLDeclareFetch");
 // The user and password the servers' data sources take.
 inline const QString OdbcServerUser = QStringLiteral("clerk");
 inline const QString OdbcServerPassword = QStringLiteral("p;w}d");
 
 // Why the servers' data sources cannot be used in this run ("" when they can).
 QString OdbcServersUnavailable();
+// From a test's SetUp: skips the test, naming why, where the servers cannot be used; fails it instead
+// under CI=true, where they must be.
+void SkipWithoutOdbcServers();
 
 // The folder of the test data.
 QString SourcesData(const QString& name);

@@ -7,13 +7,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace quibo::odbc {
 
 BlockCells::BlockCells(const std::vector<ResultColumn>& columns, size_t width, SQLULEN rows, bool narrow,
-                       bool inPlace, bool later, Blobs blobs, core::TextPool& pool)
-    : m_columns(columns), m_width(width), m_narrow(narrow), m_inPlace(inPlace), m_later(later && !inPlace),
-      m_block(rows > 1), m_blobs(blobs), m_pool(pool), m_repeated(width, narrow) {
+                       Blobs blobs, core::TextPool& pool)
+    : m_columns(columns), m_width(width), m_narrow(narrow), m_blobs(blobs), m_pool(pool),
+      m_repeated(width, narrow) {
     const size_t places = rows * m_width;
     m_kept.reserve(rows);
     m_ids.resize(places);
@@ -26,8 +27,8 @@ BlockCells::BlockCells(const std::vector<ResultColumn>& columns, size_t width, S
     m_lookedAt.resize(places);
 }
 
-bool BlockCells::read(const Statement& stmt, SQLULEN fetched, const std::vector<SQLUSMALLINT>& status,
-                      std::vector<SQLLEN>& widths, SQLULEN start, bool& scrolled) {
+void BlockCells::read(const Statement& stmt, SQLULEN fetched, const std::vector<SQLUSMALLINT>& status,
+                      std::vector<SQLLEN>& widths) {
     m_kept.clear();
     for (size_t r = 0; r < fetched; ++r) {
         if (status[r] == SQL_ROW_NOROW) continue;
@@ -39,15 +40,10 @@ bool BlockCells::read(const Statement& stmt, SQLULEN fetched, const std::vector<
     m_cut.clear();
     m_repeated.startBlock();
     // Every column cut short is widened, each for its longest value.
-    bool whole = true;
     for (size_t c = 0; c < m_width; ++c) {
         SQLLEN longest = 0, unit = 1;
-        if (!readColumn(stmt, c, longest, unit)) {
-            widths[c] = Wider(m_columns[c].width, longest, unit);
-            whole = false;
-        }
+        if (!readColumn(stmt, c, longest, unit)) widths[c] = Wider(m_columns[c].width, longest, unit);
     }
-    if ((!whole && !m_inPlace && !m_later) || m_stopped) return false;
     if (m_narrow)
         m_pool.internUtf8(m_bytes.data(), m_looked, m_found.data());
     else
@@ -55,21 +51,18 @@ bool BlockCells::read(const Statement& stmt, SQLULEN fetched, const std::vector<
     for (size_t k = 0; k < m_looked; ++k)
         m_ids[m_lookedAt[k]] = m_found[k];
     m_repeated.resolve(m_ids);
-    // Once the texts are looked up, for the fetches again write over the buffers they stood in.
-    scrolled = readCut(stmt, start);
-    return !m_stopped;
+    // Listed column by column; read row by row, each row positioned or fetched once.
+    std::sort(m_cut.begin(), m_cut.end(), [](const CutCell& a, const CutCell& b) {
+        return std::tie(a.row, a.at) < std::tie(b.row, b.at);
+    });
 }
 
 bool BlockCells::readColumn(const Statement& stmt, size_t c, SQLLEN& longest, SQLLEN& unit) {
     const ResultColumn& column = m_columns[c];
     m_repeated.startColumn(c);
     if (column.cType == 0) { // a block of one row, its columns read in order
-        for (size_t k = 0; k < m_kept.size(); ++k) {
-            m_ids[k * m_width + c] = SourceTable::NullText;
-            m_cells[k * m_width + c] =
-                UnboundCell(stmt, SQLUSMALLINT(c + 1), column.fetch, column.stored, m_narrow);
-            dropBlob(m_kept[k], c, m_cells[k * m_width + c]);
-        }
+        for (size_t k = 0; k < m_kept.size(); ++k)
+            readWhole(stmt, {m_kept[k], c, k * m_width + c});
         return true;
     }
     bool whole = true;
@@ -80,11 +73,11 @@ bool BlockCells::readColumn(const Statement& stmt, size_t c, SQLLEN& longest, SQ
             longest = std::max(longest, indicator);
         else if (longest == 0)
             longest = SQL_NO_TOTAL;
-        if (m_inPlace) readWhole(stmt, r, c, at);
-        if (m_later) {
+        // A BLOB its row's marks name needs no reading.
+        if (m_blobs == Blobs::Marked && markedBlob(r, c))
             m_cells[at] = SourceCell();
-            m_cut.emplace_back(r, c, at);
-        }
+        else
+            m_cut.push_back({r, c, at});
     };
     for (size_t k = 0; k < m_kept.size(); ++k) {
         r = m_kept[k];
@@ -98,7 +91,7 @@ bool BlockCells::readColumn(const Statement& stmt, size_t c, SQLLEN& longest, SQ
         const char* data = column.data.data() + r * size_t(column.width);
         if (m_blobs != Blobs::None && column.cType == SQL_C_CHAR && indicator >= 3 &&
             indicator < column.width && data[0] == 'X' &&
-            BlobText(std::string_view(data, size_t(indicator))) && blobAt(r, c)) {
+            BlobText(std::string_view(data, size_t(indicator))) && isBlob(r, c)) {
             m_cells[at] = SourceCell();
             continue;
         }
@@ -128,44 +121,39 @@ bool BlockCells::readColumn(const Statement& stmt, size_t c, SQLLEN& longest, SQ
             cut(indicator);
         }
     }
-    if (whole || m_inPlace || m_later) m_repeated.endColumn(c);
+    m_repeated.endColumn(c);
     return whole;
 }
 
-bool BlockCells::readCut(const Statement& stmt, SQLULEN start) {
-    if (m_cut.empty()) return false;
-    // Down the block, each row once; a row fetched alone lands in the buffers' first row, where only
-    // the marks of its own BLOBs are read again (row 0 is that row or already done with).
-    std::sort(m_cut.begin(), m_cut.end());
-    stmt.check(
-        SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0));
-    size_t fetchedRow = SIZE_MAX;
-    for (const auto& [r, c, at] : m_cut) {
-        if (r != fetchedRow) {
-            stmt.check(SQLFetchScroll(stmt.get(), SQL_FETCH_ABSOLUTE, SQLLEN(start + r + 1)));
-            fetchedRow = r;
-        }
-        const ResultColumn& column = m_columns[c];
-        m_ids[at] = SourceTable::NullText;
-        m_cells[at] = UnboundCell(stmt, SQLUSMALLINT(c + 1), column.fetch, column.stored, m_narrow);
-        dropBlob(r, c, m_cells[at]);
+void BlockCells::readWhole(const Statement& stmt, const CutCell& cut) {
+    const ResultColumn& column = m_columns[cut.column];
+    m_ids[cut.at] = SourceTable::NullText;
+    if (m_blobs == Blobs::Marked && markedBlob(cut.row, cut.column)) {
+        m_cells[cut.at] = SourceCell();
+        return;
     }
-    return true;
+    m_cells[cut.at] = UnboundCell(stmt, SQLUSMALLINT(cut.column + 1), column.fetch, column.stored, m_narrow);
+    dropBlob(cut.row, cut.column, m_cells[cut.at]);
 }
 
-void BlockCells::readWhole(const Statement& stmt, size_t r, size_t c, size_t at) {
-    if (m_block) stmt.check(SQLSetPos(stmt.get(), SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE));
-    const ResultColumn& column = m_columns[c];
-    m_ids[at] = SourceTable::NullText;
-    m_cells[at] = UnboundCell(stmt, SQLUSMALLINT(c + 1), column.fetch, column.stored, m_narrow);
-    dropBlob(r, c, m_cells[at]);
+bool BlockCells::isBlob(size_t r, size_t c) {
+    switch (m_blobs) {
+    case Blobs::None:
+        return false;
+    case Blobs::Unmarked:
+        m_unsettled = true;
+        return false;
+    case Blobs::Marked:
+        return markedBlob(r, c);
+    case Blobs::AsStored:
+        return m_columns[c].stored;
+    }
+    return false;
 }
 
-bool BlockCells::blobAt(size_t r, size_t c) {
-    if (m_blobs == Blobs::ToMark) m_stopped = true;
-    if (m_blobs != Blobs::Marked) return m_columns[c].stored;
+bool BlockCells::markedBlob(size_t r, size_t c) const {
     const ResultColumn& marks = m_columns[m_width + c / size_t(BlobMarkBits)];
-    if (marks.indicators[r] == SQL_NULL_DATA) return false;
+    if (marks.cType == 0 || marks.indicators[r] == SQL_NULL_DATA) return false;
     SQLBIGINT bits = 0;
     std::memcpy(&bits, marks.data.data() + r * size_t(marks.width), sizeof bits);
     return (bits >> (c % size_t(BlobMarkBits))) & 1;
@@ -173,9 +161,10 @@ bool BlockCells::blobAt(size_t r, size_t c) {
 
 void BlockCells::dropBlob(size_t r, size_t c, SourceCell& cell) {
     const QString* text = std::get_if<QString>(&cell);
-    if (m_blobs == Blobs::None || !text || !text->startsWith(QLatin1String("X'"))) return;
+    if (m_blobs == Blobs::None || m_blobs == Blobs::Marked || !text || !text->startsWith(QLatin1String("X'")))
+        return;
     const QByteArray bytes = text->toLatin1();
-    if (BlobText(std::string_view(bytes.constData(), size_t(bytes.size()))) && blobAt(r, c))
+    if (BlobText(std::string_view(bytes.constData(), size_t(bytes.size()))) && isBlob(r, c))
         cell = SourceCell();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TextPool.h"
+#include "sources/backends/odbc/CutValues.h"
 #include "sources/backends/odbc/ResultColumn.h"
 #include "sources/backends/odbc/Statement.h"
 #include "sources/backends/SourceTable.h"
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,30 +67,33 @@ private:
 };
 
 // The cells of one block, read column by column as the buffers hold them. Texts go into the table's
-// pool straight from the buffers, a block at a time so that their look-ups overlap.
+// pool straight from the buffers, a block at a time so that their look-ups overlap. Values the buffers
+// cut short are listed for the statement's CutValues, which reads each whole with readWhole.
 class BlockCells {
 public:
     // How a text that SQLite's driver writes for a BLOB ("X'…'") reads.
     enum class Blobs {
         None,     // as a text (not SQLite)
+        Unmarked, // unsettled: the query is to run again with the marks (evaluating them costs a third of
+                  // a reading, so they are asked for only where such a text is met)
         Marked,   // Null where the columns of BlobMarks, after the table's, say it is a BLOB
-        ToMark,   // the reading stops, for the query to run again with those columns
         AsStored, // Null in a column fetched as stored, else a text (the marks cannot be asked for)
     };
 
-    // The first `width` of `columns` are the table's. Where `inPlace`, a value cut short is read whole
-    // where it stands, in its row of the block; where `later`, once the block is read, by scrolling
-    // back to its row (see readCut).
-    BlockCells(const std::vector<ResultColumn>& columns, size_t width, SQLULEN rows, bool narrow,
-               bool inPlace, bool later, Blobs blobs, core::TextPool& pool);
+    // The first `width` of `columns` are the table's; blocks hold at most `rows` rows.
+    BlockCells(const std::vector<ResultColumn>& columns, size_t width, SQLULEN rows, bool narrow, Blobs blobs,
+               core::TextPool& pool);
 
-    // Reads the block's rows, the first of them row `start` + 1 of the result; false when a value was
-    // cut short and could not be read in place, or a BLOB's text stopped the reading. The columns of
-    // values cut short are held wider in `widths`, for the blocks that follow or for running the query
-    // again. `scrolled` tells whether rows were fetched again (see readCut): the next block is then
-    // fetched by its place.
-    bool read(const Statement& stmt, SQLULEN fetched, const std::vector<SQLUSMALLINT>& status,
-              std::vector<SQLLEN>& widths, SQLULEN start, bool& scrolled);
+    // Reads the `fetched` rows of the block from the bound buffers; the columns of values cut short are
+    // held wider in `widths`, for the blocks that follow or for running the query again.
+    void read(const Statement& stmt, SQLULEN fetched, const std::vector<SQLUSMALLINT>& status,
+              std::vector<SQLLEN>& widths);
+    // The values the buffers cut short, in the order of the block's rows.
+    const std::vector<CutCell>& cuts() const { return m_cut; }
+    // Whether a BLOB's text was met that cannot be told from a text (Blobs::Unmarked).
+    bool unsettled() const { return m_unsettled; }
+    // Reads whole, with SQLGetData, a value cut short, the cursor standing on its row.
+    void readWhole(const Statement& stmt, const CutCell& cut);
 
     void appendTo(SourceTable& table) {
         for (size_t k = 0; k < m_kept.size(); ++k)
@@ -111,22 +114,19 @@ private:
         m_lookedAt[m_looked++] = uint32_t(at);
     }
 
-    // Reads whole the values of the block cut short, each row of them fetched alone at its place in
-    // the result; false when there were none. The block's buffers are written over.
-    bool readCut(const Statement& stmt, SQLULEN start);
     void decimal(const char* data, size_t size, size_t at);
-    // Reads the value of column `c` in row `r` of the block whole, with SQLGetData.
-    void readWhole(const Statement& stmt, size_t r, size_t c, size_t at);
-    // Whether the value of column `c` in row `r`, which reads as a BLOB's text, is a BLOB.
-    bool blobAt(size_t r, size_t c);
-    // Null for a cell read with SQLGetData that is a BLOB.
+    // Whether the value of column `c` in row `r` of the block, which reads as a BLOB's text, is a BLOB.
+    bool isBlob(size_t r, size_t c);
+    // Whether it is, as its row's marks say (Blobs::Marked).
+    bool markedBlob(size_t r, size_t c) const;
+    // Null for a cell read whole whose text is a BLOB's.
     void dropBlob(size_t r, size_t c, SourceCell& cell);
 
     const std::vector<ResultColumn>& m_columns;
     const size_t m_width;
-    const bool m_narrow, m_inPlace, m_later, m_block;
+    const bool m_narrow;
     const Blobs m_blobs;
-    bool m_stopped = false; // by a BLOB's text, under Blobs::ToMark
+    bool m_unsettled = false;
     core::TextPool& m_pool;
     RepeatedTexts m_repeated;
     std::vector<size_t> m_kept; // the rows of the block that hold data
@@ -139,8 +139,7 @@ private:
     std::vector<uint32_t> m_lookedAt;
     size_t m_looked = 0;
     std::string m_exact;
-    // The values cut short, to read later: by row of the block, column and place, in that order.
-    std::vector<std::tuple<size_t, size_t, size_t>> m_cut;
+    std::vector<CutCell> m_cut;
 };
 
 } // namespace quibo::odbc

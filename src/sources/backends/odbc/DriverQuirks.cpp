@@ -184,12 +184,8 @@ QString Utf8Session(SQLHDBC dbc, const QString& engine) {
     return QStringLiteral(";CHARSET=utf8mb4");
 }
 
-bool PositionsInBlock(const QString& engine) {
-    return engine == QLatin1String("PostgreSQL");
-}
-
-bool FetchesRowsAgain(const QString& engine) {
-    return engine == QLatin1String("SQLite") || engine == QLatin1String("MariaDB");
+bool MisreadsPositionedRows(const QString& engine) {
+    return MariaDb(engine);
 }
 
 std::optional<std::vector<SQLLEN>> LongestValues(SQLHDBC dbc, const QString& engine, const QString& sql,

@@ -2,6 +2,7 @@
 
 #include "sources/backends/ConnectionString.h"
 #include "sources/backends/odbc/BlockCells.h"
+#include "sources/backends/odbc/CutValues.h"
 #include "sources/backends/odbc/DriverQuirks.h"
 #include "sources/backends/odbc/NotFinite.h"
 #include "sources/backends/odbc/ResultColumn.h"
@@ -35,14 +36,19 @@ struct OdbcSource::Impl {
     // Each value keeps its own type whatever its column declares (SQLite), and statements go as UTF-8,
     // which the driver's wide entry points would cut to a byte a character.
     bool storedTypes = false, utf8Calls = false;
-    // The driver reads a cell of any row of the block it fetched last (see PositionsInBlock).
-    bool positions = false;
-    // The driver fetches a row of the result again by its number (see FetchesRowsAgain).
-    bool scrolls = false;
+    // The driver misreads a row it reports positioning to (see MisreadsPositionedRows).
+    bool misreadsPositions = false;
     QString engine;
+    // The identifier quote of the driver, "" where it has none.
+    QString quote;
     // The columns of BlobMarks that follow the table's in the query, and how a BLOB's text reads (SQLite).
     size_t marks = 0;
     BlockCells::Blobs blobs = BlockCells::Blobs::None;
+    // The last reading met a BLOB's text it could not tell from a text (Blobs::Unmarked).
+    bool unsettled = false;
+    // How the last reading finished cut values, and the way tests force.
+    CutWay cutWay = CutWay::InPlace;
+    std::optional<CutWay> forcedWay;
     // The columns of the last reading's result as described, and the C type and bytes each was bound with.
     QStringList described;
     std::vector<std::pair<SQLSMALLINT, SQLLEN>> bound;
@@ -114,8 +120,7 @@ OdbcSource::OdbcSource(const QString& connection, const QString& user, const QSt
     d->narrow = texts.narrow;
     d->utf8Calls = texts.utf8Calls;
     d->storedTypes = engine == QLatin1String("SQLite");
-    d->positions = PositionsInBlock(engine);
-    d->scrolls = FetchesRowsAgain(engine);
+    d->misreadsPositions = MisreadsPositionedRows(engine);
     d->engine = engine;
     if (engine == QLatin1String("PostgreSQL"))
         d->searchPath = QueryTexts(d->dbc, "select unnest(current_schemas(false))", d->narrow);
@@ -147,6 +152,14 @@ bool OdbcSource::narrowTexts() const {
 
 size_t OdbcSource::executions() const {
     return d->executions;
+}
+
+CutWay OdbcSource::cutWay() const {
+    return d->cutWay;
+}
+
+void OdbcSource::forceCutWay(CutWay way) {
+    d->forcedWay = way;
 }
 
 OdbcSource::~OdbcSource() = default;
@@ -219,6 +232,13 @@ QStringList OdbcSource::views() {
     return names;
 }
 
+QString OdbcSource::quoted(const QString& name) const {
+    if (d->quote.isEmpty()) return name;
+    QString inner = name;
+    inner.replace(d->quote, d->quote + d->quote);
+    return d->quote + inner + d->quote;
+}
+
 SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
     SourceTable rows = readRows(table, orderBy);
     if (d->storedTypes)
@@ -231,16 +251,10 @@ SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
 SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {
     SQLWCHAR quoteChars[8] = {};
     SQLSMALLINT quoteLength = 0;
-    QString quote;
+    d->quote.clear();
     if (SQL_SUCCEEDED(
             SQLGetInfoW(d->dbc, SQL_IDENTIFIER_QUOTE_CHAR, quoteChars, sizeof quoteChars, &quoteLength)))
-        quote = NameText(quoteChars, quoteLength, 7).trimmed();
-    auto quoted = [&](const QString& name) {
-        if (quote.isEmpty()) return name;
-        QString inner = name;
-        inner.replace(quote, quote + quote);
-        return quote + inner + quote;
-    };
+        d->quote = NameText(quoteChars, quoteLength, 7).trimmed();
     const QString from = QStringLiteral(" from ") + quoted(table);
     d->ownNames.clear();
     if (d->storedTypes) d->ownNames = SqliteColumns(d->dbc, table).value_or(QStringList());
@@ -259,8 +273,9 @@ SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {
         order = QStringLiteral(" Order By ") + quoted(names[at]);
     }
     // SQLite's driver writes a BLOB as the text X'…' that a text can also be: where one is met, the query
-    // runs again with columns that say, for each row, which of its cells are BLOBs. Names a view repeats
-    // cannot be told apart, and a text of that form then stands, but in a column read as stored.
+    // runs again with columns after the table's that say, for each row, which of its cells are BLOBs.
+    // Names a view repeats cannot be told apart, and a text of that form then stands, but in a column
+    // read as stored.
     QString marks;
     if (d->storedTypes && QSet<QString>(names.begin(), names.end()).size() == names.size()) {
         QStringList columns;
@@ -271,56 +286,49 @@ SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {
     d->marks = 0;
     d->blobs = !d->storedTypes   ? BlockCells::Blobs::None
                : marks.isEmpty() ? BlockCells::Blobs::AsStored
-                                 : BlockCells::Blobs::ToMark;
+                                 : BlockCells::Blobs::Unmarked;
     QString sql = QStringLiteral("select *") + from + order;
     d->query = sql;
-    // A value that outgrows its buffer is read whole where it stands, or once its block is read by
-    // fetching its row again alone, and its column bound wider for the blocks that follow. Where the
-    // driver can do neither, the query runs once more, its columns bound to fit the longest values the
-    // database reports, or else a row at a time, where any value reads in place.
+    // A value that outgrows its buffer is finished as the statement's cursor allows (CutValues), and its
+    // column bound wider for the blocks that follow. Where the cursor can do nothing, the query runs
+    // once more, its columns bound to fit the longest values the database reports, or else a row at a
+    // time, where any value reads in place.
     std::vector<SQLLEN> widths;
     d->executions = 0;
-    if (auto result = readOnce(sql, widths, false)) return std::move(*result);
-    if (d->blobs == BlockCells::Blobs::ToMark) {
-        sql = QStringLiteral("select *") + marks + from + order;
-        d->marks = size_t((names.size() + BlobMarkBits - 1) / BlobMarkBits);
-        d->blobs = BlockCells::Blobs::Marked;
+    bool fitted = false, oneRow = false;
+    while (true) {
+        if (auto result = readOnce(sql, widths, oneRow)) return std::move(*result);
+        if (d->blobs == BlockCells::Blobs::Unmarked && d->unsettled) {
+            sql = QStringLiteral("select *") + marks + from + order;
+            d->marks = size_t((names.size() + BlobMarkBits - 1) / BlobMarkBits);
+            d->blobs = BlockCells::Blobs::Marked;
+        } else {
+            oneRow = fitted || !fitLongest(sql, widths);
+            fitted = true;
+        }
     }
+}
+
+bool OdbcSource::fitLongest(const QString& sql, std::vector<SQLLEN>& widths) {
     QStringList quotedNames;
     for (const QString& name : d->described)
         quotedNames.append(quoted(name));
     const auto longest = LongestValues(d->dbc, d->engine, sql, quotedNames, d->narrow);
-    if (longest) {
-        const SQLLEN unit = d->narrow ? 1 : SQLLEN(sizeof(SQLWCHAR));
-        for (size_t c = 0; c < widths.size() && c < longest->size(); ++c) {
-            const auto [cType, width] = d->bound[c];
-            if ((cType == SQL_C_CHAR || cType == SQL_C_WCHAR) && widths[c] >= 0 &&
-                (*longest)[c] + unit > width) {
-                const SQLLEN fit = Wider(width, (*longest)[c], unit);
-                widths[c] = fit < 0 ? fit : std::max(widths[c], fit);
-            }
+    if (!longest) return false;
+    const SQLLEN unit = d->narrow ? 1 : SQLLEN(sizeof(SQLWCHAR));
+    for (size_t c = 0; c < widths.size() && c < longest->size(); ++c) {
+        const auto [cType, width] = d->bound[c];
+        if ((cType == SQL_C_CHAR || cType == SQL_C_WCHAR) && widths[c] >= 0 && (*longest)[c] + unit > width) {
+            const SQLLEN fit = Wider(width, (*longest)[c], unit);
+            widths[c] = fit < 0 ? fit : std::max(widths[c], fit);
         }
     }
-    for (bool oneRow = !longest;; oneRow = true) {
-        if (auto result = readOnce(sql, widths, oneRow)) return std::move(*result);
-    }
+    return true;
 }
 
-std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<SQLLEN>& widths,
-                                                bool oneRow) {
-    Statement stmt(d->dbc);
-    ++d->executions;
-    const bool scrolls =
-        d->scrolls &&
-        SQL_SUCCEEDED(SQLSetStmtAttr(stmt.get(), SQL_ATTR_CURSOR_TYPE,
-                                     reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_STATIC)), 0));
-    stmt.check(ExecDirect(stmt, sql, d->utf8Calls));
-    SQLSMALLINT count = 0;
-    stmt.check(SQLNumResultCols(stmt.get(), &count));
-    widths.resize(size_t(count), 0);
-
+SourceTable OdbcSource::describeResult(const Statement& stmt, const std::vector<SQLLEN>& widths,
+                                       std::vector<ResultColumn>& columns) {
     std::vector<SourceColumn> names;
-    std::vector<ResultColumn> columns(static_cast<size_t>(count));
     DescribeColumns(stmt, widths, d->narrow, d->storedTypes, d->utf8Calls, names, columns);
     ownNames(names, d->marks);
     // The table's columns, then the marks of its BLOBs, each a whole number.
@@ -338,33 +346,54 @@ std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<
         d->described.append(names[c].name);
         d->bound.emplace_back(columns[c].cType, columns[c].width);
     }
+    SourceTable result(std::move(names));
+    for (size_t c = 0; c < width; ++c)
+        if (columns[c].fetch == Fetch::Single && !columns[c].stored) result.setSingles(int(c));
+    return result;
+}
+
+std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<SQLLEN>& widths,
+                                                bool oneRow) {
+    Statement stmt(d->dbc);
+    ++d->executions;
+    AskStaticCursor(stmt);
+    stmt.check(ExecDirect(stmt, sql, d->utf8Calls));
+    // Read back once the statement ran: a driver may keep another cursor with no more than a warning.
+    const CursorGrant grant = ReadGrant(stmt, d->dbc, d->misreadsPositions);
+    SQLSMALLINT count = 0;
+    stmt.check(SQLNumResultCols(stmt.get(), &count));
+    widths.resize(size_t(count), 0);
+    std::vector<ResultColumn> columns(static_cast<size_t>(count));
+    SourceTable result = describeResult(stmt, widths, columns);
+    if (d->forcedWay == CutWay::InPlace && !grant.positionsInBlock()) oneRow = true;
     const SQLULEN rows = ChooseBlockRows(stmt, d->dbc, columns, oneRow);
     d->blockRows = rows;
+    d->cutWay = ChooseCutWay(grant, rows, d->forcedWay);
+    const std::unique_ptr<CutValues> cutValues = MakeCutValues(d->cutWay, rows);
     SQLULEN fetched = 0;
     std::vector<SQLUSMALLINT> status(rows, SQL_ROW_SUCCESS);
     stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
     stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_STATUS_PTR, status.data(), 0));
     BindColumns(stmt, rows, columns);
 
-    SourceTable result(std::move(names));
-    for (size_t c = 0; c < width; ++c)
-        if (columns[c].fetch == Fetch::Single && !columns[c].stored) result.setSingles(int(c));
-    BlockCells block(columns, width, rows, d->narrow, rows == 1 || d->positions, scrolls, d->blobs,
-                     *result.texts());
-    // The rows of the result before the block; where a row was fetched again alone, the next block is
-    // fetched by its place.
+    BlockCells block(columns, size_t(result.fieldCount()), rows, d->narrow, d->blobs, *result.texts());
+    const auto readWhole = [&](const CutCell& cut) { block.readWhole(stmt, cut); };
+    // The rows of the result before the block; where the cursor left the block to finish its cut
+    // values, the next is fetched by its place.
     SQLULEN start = 0;
-    bool scrolled = false;
+    bool moved = false;
     while (true) {
-        if (scrolled)
-            stmt.check(
-                SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0));
-        const SQLRETURN rc = scrolled ? SQLFetchScroll(stmt.get(), SQL_FETCH_ABSOLUTE, SQLLEN(start + 1))
-                                      : SQLFetch(stmt.get());
+        const SQLRETURN rc =
+            moved ? SQLFetchScroll(stmt.get(), SQL_FETCH_ABSOLUTE, SQLLEN(start + 1)) : SQLFetch(stmt.get());
         if (rc == SQL_NO_DATA) break;
         stmt.check(rc);
         const SQLULEN inBlock = fetched;
-        if (!block.read(stmt, fetched, status, widths, start, scrolled)) return std::nullopt;
+        block.read(stmt, fetched, status, widths);
+        const auto outcome = block.cuts().empty() ? CutValues::Outcome::Read
+                                                  : cutValues->finish(stmt, block.cuts(), start, readWhole);
+        d->unsettled = block.unsettled();
+        if (outcome == CutValues::Outcome::RunAgain || d->unsettled) return std::nullopt;
+        moved = outcome == CutValues::Outcome::Moved;
         start += inBlock;
         block.appendTo(result);
         BindWider(stmt, rows, widths, columns);

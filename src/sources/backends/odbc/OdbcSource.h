@@ -10,13 +10,20 @@
 
 namespace quibo {
 
+namespace odbc {
+enum class CutWay : int;
+class Statement;
+struct ResultColumn;
+} // namespace odbc
+
 // A named ODBC data source reached through the unixODBC driver manager's
 // wide-character API. Tables are listed then views, each name once, of the
 // connection's own database (on PostgreSQL, of the schemas on its search path,
 // which a bare name reads); names in queries are quoted with the driver's own
 // identifier quote, so "Order By" is the database's own ordering. Rows are
 // fetched a block at a time into bound buffers, long texts too, each buffer
-// widened as the data needs; texts wide, or as UTF-8 where the driver's own
+// widened as the data needs, and a value a buffer cut short is finished as the cursor the driver
+// granted allows (odbc::CutValues); texts wide, or as UTF-8 where the driver's own
 // bytes are UTF-8 and faster (SQLite, MariaDB, PostgreSQL under a UTF-8 locale or through its ANSI
 // driver). Exact decimals keep every digit (as text), single-precision values read as a Single shows
 // them, an unsigned BIGINT its digits, numbers that are not finite as those numbers.
@@ -35,9 +42,16 @@ public:
     // The rows of each block the last read fetched: more than one unless a value too long for any
     // buffer made its column be read piece by piece, a row at a time.
     size_t blockRows() const;
-    // How many times the last read ran its query: once, and where a block's buffers cut a value short
-    // that the driver cannot read again in its block (SQLite's, MariaDB's), twice.
+    // How many times the last read ran its query: once; once more where a block's buffers cut a value
+    // short that the statement's cursor can neither read where it stands nor fetch again (and a third
+    // time, a row at a time, where the longest values cannot be asked for); on SQLite once more where a
+    // BLOB's text is met, for the columns that mark the BLOBs.
     size_t executions() const;
+    // How the last read finished the values its buffers cut short.
+    odbc::CutWay cutWay() const;
+    // For tests: the reads that follow finish cut values in `way`, whatever the driver grants (in place
+    // a row at a time where it cannot position in a block).
+    void forceCutWay(odbc::CutWay way);
     // Whether texts are fetched as the driver's UTF-8 bytes rather than wide.
     bool narrowTexts() const;
 
@@ -62,10 +76,18 @@ private:
     // Raises that the data source lists no table, naming it, with the driver's `reason` where it gave one.
     [[noreturn]] void raiseNoTable(const QString& reason) const;
     // One reading of `sql`, a row at a time where `oneRow`; none when a bound column's value was cut
-    // short where the driver cannot read it again. `widths` holds by column the bytes a cell is bound
-    // with (0 as the column's description asks, -1 read with SQLGetData), and is widened for each
+    // short and the statement's cursor cannot read it again. `widths` holds by column the bytes a cell is
+    // bound with (0 as the column's description asks, -1 read with SQLGetData), and is widened for each
     // column cut.
     std::optional<SourceTable> readOnce(const QString& sql, std::vector<SQLLEN>& widths, bool oneRow);
+    // The table a result fills, its columns as described and bound by `widths`, the marks of BLOBs
+    // after them (see BlobMarks).
+    SourceTable describeResult(const odbc::Statement& stmt, const std::vector<SQLLEN>& widths,
+                               std::vector<odbc::ResultColumn>& columns);
+    // Widens `widths` to fit the longest value of each column of `sql` that the database reports;
+    // false where it cannot be asked.
+    bool fitLongest(const QString& sql, std::vector<SQLLEN>& widths);
+    QString quoted(const QString& name) const;
 
     struct Impl;
     std::unique_ptr<Impl> d;

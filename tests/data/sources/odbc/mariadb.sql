@@ -49,3 +49,9 @@ insert into Western values (1, 'Širak – “Main” €', null), (2, '1980’s
 -- Numbers that are not finite, where the engine holds them (SQLite no NaN, MariaDB none).
 create table Extremes (Id integer, Amount decimal(12, 2), Ratio double);
 insert into Extremes values (1, null, 2.5), (2, null, null), (3, null, null), (4, 1.5, null);
+-- 3,000 ledgers (parties), two of them with an address of 5,004 characters, each in a TEXT column of its own.
+create table Parties (Id integer, Name varchar(60), Address1 text, Address2 text) character set utf8mb4;
+insert into Parties select seq, concat('Ledger ', seq),
+  case when seq = 1234 then concat(repeat('Ü', 5000), 'Road') else concat(seq, ', Main Road') end,
+  case when seq = 2999 then concat(repeat('Ü', 5000), 'Lane') else concat('Sector ', seq % 90) end
+  from seq_1_to_3000;

@@ -51,3 +51,9 @@ insert into western values (1, 'Širak – “Main” €', null), (2, '1980’s
 create table extremes (Id integer, Amount numeric, Ratio double precision);
 insert into extremes values (1, 'NaN', 2.5), (2, 'Infinity', '-Infinity'), (3, '-Infinity', 'NaN'),
   (4, 1.5, 'Infinity');
+-- 3,000 ledgers (parties), two of them with an address of 5,004 characters, each in a TEXT column of its own.
+create table parties (Id integer, Name varchar(60), Address1 text, Address2 text);
+insert into parties select i, 'Ledger ' || i,
+  case when i = 1234 then repeat('Ü', 5000) || 'Road' else i || ', Main Road' end,
+  case when i = 2999 then repeat('Ü', 5000) || 'Lane' else 'Sector ' || (i % 90) end
+  from generate_series(1, 3000) i;

@@ -49,3 +49,10 @@ insert into Western values (1, 'Širak – “Main” €', null), (2, '1980’s
 -- Numbers that are not finite, where the engine holds them (SQLite no NaN, MariaDB none).
 create table Extremes (Id integer, Amount numeric, Ratio double);
 insert into Extremes values (1, null, 2.5), (2, 9e999, -9e999), (3, -9e999, null), (4, 1.5, 9e999);
+-- 3,000 ledgers (parties), two of them with an address of 5,004 characters, each in a TEXT column of its own.
+create table Parties (Id integer, Name varchar(60), Address1 text, Address2 text);
+with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)
+insert into Parties select i, 'Ledger ' || i,
+  case when i = 1234 then replace(hex(zeroblob(5000)), '00', 'Ü') || 'Road' else i || ', Main Road' end,
+  case when i = 2999 then replace(hex(zeroblob(5000)), '00', 'Ü') || 'Lane' else 'Sector ' || (i % 90) end
+  from n;

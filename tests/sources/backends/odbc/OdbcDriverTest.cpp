@@ -54,12 +54,7 @@ void PrintTo(const Driver& driver, std::ostream* os) {
 class OdbcDriver : public ::testing::TestWithParam<Driver> {
 protected:
     void SetUp() override {
-        if (!GetParam().server) return;
-        const QString why = test::OdbcServersUnavailable();
-        if (why.isEmpty()) return;
-        const char* ci = std::getenv("CI");
-        if (ci && std::strcmp(ci, "true") == 0) FAIL() << "no database servers: " << why.toStdString();
-        GTEST_SKIP() << "no database servers: " << why.toStdString();
+        if (GetParam().server) test::SkipWithoutOdbcServers();
     }
 
     std::unique_ptr<Source> open() {
@@ -96,9 +91,9 @@ TEST_P(OdbcDriver, ListsItsOwnDatabasesTablesOnceEach) {
     for (QString& name : tables)
         name = name.toUpper();
     tables.sort();
-    EXPECT_EQ(tables,
-              L({"BIG", "BLANKS", "DATES", "EMPTY", "EXTREMES", "NOTES", "NUMBERS", "SCRIPTS", "SPARSE",
-                 "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER", "VOUCHERREGISTERMAP", "WESTERN"}));
+    EXPECT_EQ(tables, L({"BIG", "BLANKS", "DATES", "EMPTY", "EXTREMES", "NOTES", "NUMBERS", "PARTIES",
+                         "SCRIPTS", "SPARSE", "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER",
+                         "VOUCHERREGISTERMAP", "WESTERN"}));
     ASSERT_EQ(source->views().size(), 1);
     EXPECT_EQ(source->views()[0].toUpper(), QStringLiteral("TEXTNAMES"));
 }
@@ -571,32 +566,6 @@ TEST(OdbcSqlite, CutColumnsOfABlockWidenInOneRun) {
     for (int c = 1; c <= 20; ++c) {
         EXPECT_EQ(table.text(1499, c), QString(1000, QLatin1Char('x')));
         EXPECT_EQ(table.text(1500, c), QStringLiteral("short"));
-    }
-}
-
-// Values cut short at the edges of the result and of its blocks, two in a row and in rows next to each
-// other, a text in a number column among them: each row fetched again alone, every other row once.
-TEST(OdbcSqlite, CutValuesAtTheEdgesOfBlocksReadInOneRun) {
-    QTemporaryDir dir;
-    OdbcSource source = SqliteSource(WriteSqlite(
-        dir, "create table Edges (Id integer, Amount integer, Note text);"
-             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5000) "
-             "insert into Edges select i, case when i in (2, 4999) then printf('%.200c', 'a') else i end, "
-             "case when i in (1, 2, 3, 1024, 1025, 5000) then printf('%.3000c', 'x') || i else 'n' || i end "
-             "from n;"));
-    const SourceTable table = source.read(QStringLiteral("Edges"), QStringLiteral("Id"));
-    EXPECT_EQ(source.executions(), 1u);
-    ASSERT_EQ(table.recordCount(), 5000);
-    for (int r = 0; r < 5000; ++r) {
-        const int i = r + 1;
-        const bool longNote = i <= 3 || i == 1024 || i == 1025 || i == 5000;
-        ASSERT_EQ(table.cell(r, 0), SourceCell(qint64(i))) << i;
-        ASSERT_EQ(table.cell(r, 1),
-                  i == 2 || i == 4999 ? SourceCell(QString(200, QLatin1Char('a'))) : SourceCell(qint64(i)))
-            << i;
-        ASSERT_EQ(table.text(r, 2),
-                  (longNote ? QString(3000, QLatin1Char('x')) : QStringLiteral("n")) + QString::number(i))
-            << i;
     }
 }
 
