@@ -104,22 +104,21 @@ void SourceOpening::LoadExcelSheets(const QString& path) {
         }
         const QString fileName = LookUpFile(path);
         if (fileName.isEmpty()) return;
-        if (ExcelTabFileOf(path) == ExcelTabFile::Unread) {
-            // Passed over, the file would seem to hold no sheet of any import type.
-            ResetToPlaceholder(false);
-            RefuseUnreadFile(path);
-        }
         const QString former = m_form.cmbTableName.Text();
-
-        if (Extension(path, 4) == QLatin1String(".TXT") || Extension(path, 4) == QLatin1String(".CSV")) {
-            ResetToPlaceholder(false);
+        ResetToPlaceholder(false);
+        switch (ExcelTabFileOf(path)) {
+        case ExcelTabFile::Unread:
+            // Passed over, the file would seem to hold no sheet of any import type.
+            RefuseUnreadFile(path);
+        case ExcelTabFile::Text:
             LoadListTXT(vb::UCase(fileName).remove(Extension(path, 4)));
-        } else if (Extension(path, 4) == QLatin1String(".XLS")) {
-            ResetToPlaceholder(false);
+            break;
+        case ExcelTabFile::Xls:
             LoadList(m_open(ExcelConnectionString(path), QString(), QString())->tables());
-        } else if (Extension(path, 5) == QLatin1String(".XLSX")) {
-            ResetToPlaceholder(false);
+            break;
+        case ExcelTabFile::Xlsx:
             LoadList(m_open(XlsxConnectionString(path), QString(), QString())->tables());
+            break;
         }
 
         // The former choice again, spelled exactly as before.
