@@ -358,8 +358,8 @@ private:
 
 // The keys of a table's unique indexes met so far. Access keeps each unique: a key met twice, byte for
 // byte, is a row read twice, as when a page of rows was copied over another page of its table.
-// A key with a Null in it is not held (Access lets those repeat), nor one over a Yes/No column,
-// whose value is no bytes of the row.
+// A key with a Null in it is not held (Access lets those repeat); a Yes/No column, never Null, is held
+// by its value, which lives in the row's null mask, not in its bytes.
 class UniqueKeys {
 public:
     UniqueKeys(const MdbTableDef& def, const std::vector<std::vector<int>>& keys) {
@@ -368,9 +368,10 @@ public:
             for (const int number : key)
                 for (unsigned c = 0; c < def.num_cols; ++c)
                     if (const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def.columns, c));
-                        col->col_num == number && col->col_type != MDB_BOOL) {
+                        col->col_num == number) {
                         held.columns.push_back({c, number});
-                        held.widths.push_back(FixedWidth(col->col_type));
+                        held.yesNo.push_back(col->col_type == MDB_BOOL);
+                        held.widths.push_back(col->col_type == MDB_BOOL ? 1 : FixedWidth(col->col_type));
                     }
             if (held.columns.size() != key.size()) continue;
             // A key of numbers or dates of 8 bytes in all (a Long Integer ID, the common key) is held
@@ -397,8 +398,13 @@ public:
             std::vector<unsigned char>& bytes = key.bytes;
             bytes.clear();
             bool null = false;
-            for (const auto& [place, number] : key.columns) {
+            for (size_t k = 0; k < key.columns.size(); ++k) {
+                const auto& [place, number] = key.columns[k];
                 const MdbField& f = fields[place];
+                if (key.yesNo[k]) {
+                    bytes.push_back(YesNo(f, number, stored));
+                    continue;
+                }
                 const unsigned char* p = FieldBytes(page, pageSize, f);
                 if (!p || number >= stored) { // a column added since the row was written is Null in it
                     null = true;
@@ -418,6 +424,7 @@ private:
     struct Key {
         std::vector<std::pair<unsigned, int>> columns; // each column's place in the design, its number
         std::vector<size_t> widths;                    // each column's fixed width, 0 for a text
+        std::vector<bool> yesNo;                       // each column's being a Yes/No
         bool small = false;                            // the key fits 8 bytes
         ByteKeys seen;
         std::vector<unsigned char> bytes; // the row's key, built here
@@ -433,11 +440,18 @@ private:
             const auto& [place, number] = key.columns[k];
             const MdbField& f = fields[place];
             const unsigned char* p = FieldBytes(page, pageSize, f);
-            if (!p || number >= stored || static_cast<size_t>(f.siz) != key.widths[k]) return -1;
-            const quint64 part = LittleEndian(p, static_cast<int>(key.widths[k]));
+            if (!key.yesNo[k] && (!p || number >= stored || static_cast<size_t>(f.siz) != key.widths[k]))
+                return -1;
+            const quint64 part =
+                key.yesNo[k] ? YesNo(f, number, stored) : LittleEndian(p, static_cast<int>(key.widths[k]));
             value = k == 0 ? part : (value << (8 * key.widths[k])) | part; // 8 bytes in all at most
         }
         return key.seenSmall.insert(value).second ? 1 : 0;
+    }
+
+    // A Yes/No's value: 1 for Yes, set in the null mask; No where the row predates the column.
+    static unsigned char YesNo(const MdbField& f, int number, int stored) {
+        return number < stored && !f.is_null ? 1 : 0;
     }
 
     std::vector<Key> m_keys;

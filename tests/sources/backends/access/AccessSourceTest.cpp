@@ -472,6 +472,7 @@ QByteArray Texts(const char* head, const char* row, int rows) {
     return csv;
 }
 const QByteArray TextKeys = Texts("Code:text:unique\n", "Code %1\n", 300);
+const QByteArray NoAndTextKeys = Texts("Flag:bool:unique,Code:text:unique\n", "0,Code %1\n", 300);
 
 const char* const RepeatedKey =
     "has a table \"Ledgers\" with two rows of one key its design keeps unique; it is damaged.";
@@ -515,13 +516,16 @@ const WrittenTable WrittenTables[] = {
     {"ADateAddedAfterTheRows", "ID:long,Gone:long:deleted,Name:text,When:date:added\n1,7,,\n", nullptr,
      "read 1 rows"},
     // What a unique index holds, and what it does not: an ordinary index repeats; Nulls repeat; a
-    // Yes/No is no bytes of the row; a text key and the catalog's are held too.
+    // Yes/No is held by its value, which is no bytes of the row; a text key and the catalog's are
+    // held too.
     {"AnOrdinaryIndexOverRepeatedValues", "ID:long:key,Name:text:index\n1,A\n2,A\n", nullptr, "read 2 rows"},
     {"TwoNullsUnderAUniqueIndex", "ID:long:key,Code:text:unique\n1,\n2,\n", nullptr, "read 2 rows"},
     {"AYesNoBesideATextInAUniqueKey", "Flag:bool:unique,Code:text:unique\n1,A\n0,A\n", nullptr,
      "read 2 rows"},
     {"ATextKeyRepeatedByACopiedPage", TextKeys.constData(), [](QByteArray& file) { CopyPage(file, 5, 6); },
      RepeatedKey},
+    {"ANoAndATextKeyRepeatedByACopiedPage", NoAndTextKeys.constData(),
+     [](QByteArray& file) { CopyPage(file, 5, 6); }, RepeatedKey},
     {"ACatalogPageCopiedOverAnother", "Name:text\nCash\n", [](QByteArray& file) { CopyPage(file, 3, 4); },
      "has a catalog with two rows of one key its design keeps unique; it is damaged.", "--catalog-pages=2"},
 };
