@@ -213,6 +213,8 @@ qint64 AccessPages::mapped(const MdbTableDef& def, std::vector<quint64>& listed)
 void AccessPages::readRowsPage(const QString& path, const QString& owner, quint64 page,
                                quint32 tablePage) const {
     const auto pageSize = static_cast<size_t>(m_mdb->fmt->pg_size);
+    // Every page of rows names its table's design at byte 4: a page of the map that is not a page of
+    // rows, or names another design, is not the table's.
     if (page >= m_pages) RaiseDamaged(path, owner, static_cast<qint64>(page));
     if (mdb_read_pg(m_mdb, static_cast<unsigned long>(page)) != static_cast<ssize_t>(pageSize) ||
         m_mdb->pg_buf[0] != MDB_PAGE_DATA || LittleEndian(m_mdb->pg_buf + 4, 4) != tablePage)

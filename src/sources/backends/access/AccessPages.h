@@ -150,6 +150,7 @@ void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDe
             }
             // A live row holds at least its count of columns.
             if (start == end) brokenRow(path, owner, page, row);
+            // Every column a row holds lies inside the row.
             const int stored = crackRow(def, start, end - start, fields);
             if (stored < 0) brokenRow(path, owner, page, row);
             for (unsigned c = 0; c < def->num_cols; ++c)

@@ -227,12 +227,6 @@ size_t FixedWidth(int type) {
     }
 }
 
-// Whether `type` is one the format defines: those read, and the binary ones (binary, OLE, 0x0D, 0x11,
-// attachment and multi-value), which hold no text and read Null.
-bool Defined(int type) {
-    return (type >= MDB_BOOL && type <= 0x0D) || (type >= MDB_REPID && type <= ExtendedDate);
-}
-
 // `digits` ASCII digits as their number, or -1 when one is not a digit.
 qint64 Digits(const unsigned char* p, int digits) {
     qint64 value = 0;
@@ -502,6 +496,7 @@ struct AccessSource::Impl {
             if (mapFault) RaiseDamaged(path, owner, mapFault.page ? mapFault.page : -1);
             if (at == mdb->fmt->tab_usage_map_offset) mapSize = map.size();
         }
+        // A design holds its columns whole (checked above); the library reads them again.
         TableDef def(mdb_read_table(entry), mdb_free_tabledef);
         if (!def || !mdb_read_columns(def.get()))
             sourcefile::RaiseBroken(
@@ -575,6 +570,7 @@ struct AccessSource::Impl {
                                               : nullptr;
             if (place) *place = static_cast<int>(c);
         }
+        // Every catalog numbers, names and types its objects.
         if (at.id < 0 || at.name < 0 || at.type < 0)
             sourcefile::RaiseBroken(path,
                                     QStringLiteral("has a catalog that cannot be read; it is damaged."));
@@ -649,6 +645,7 @@ AccessSource::AccessSource(QString path) : m_path(std::move(path)), d(std::make_
         sourcefile::RaiseNotOfKind(m_path, QStringLiteral("an Access database (.mdb or .accdb)"));
     if (header.encrypted)
         sourcefile::RaiseBroken(m_path, QStringLiteral("is protected by a password; it cannot be read."));
+    // Jet reads and writes its files in whole pages.
     const qint64 bytes = QFileInfo(m_path).size();
     if (bytes % header.pageSize != 0)
         sourcefile::RaiseBroken(m_path, QStringLiteral("is %1 bytes long, not a whole number of its %2-byte "
@@ -696,12 +693,6 @@ public:
             int type = col->col_type;
             if (const auto result = resultTypes.find(name); extra.calculated && result != resultTypes.end())
                 type = result->second;
-            // A type byte the format does not define is a design that cannot be read, never a Null.
-            if (!Defined(type))
-                sourcefile::RaiseBroken(m_path, QStringLiteral("has %1 whose column \"%2\" is of a type (%3) "
-                                                               "no database holds; it is damaged.")
-                                                    .arg(m_owner, name)
-                                                    .arg(type));
             columns.push_back({name, KindOf(type)});
             m_design.push_back(col);
             m_extra.push_back(extra);
@@ -777,7 +768,9 @@ private:
             cell = StoredText(m_mdb, p, n);
             break;
         default:
-            break; // binary, OLE, attachment and multi-value data has no text
+            // Binary, OLE, attachment and multi-value data has no text, nor has a type only Access
+            // knows (0x0D, 0x11, and others Access writes, as jackcess's unsupportedFieldsTest).
+            break;
         }
     }
 

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,30 @@ TEST(AccessSource, RowsAccessMovedReadWhereTheyLeft) {
                                L({"row7col1", "", "", "", "", "row7col7", "", "", ""}),
                            }));
     EXPECT_TRUE(IsNull(table.cell(2, 0)));
+}
+
+// Date/Time Extended read to the second, held to the text Access keeps of each value in the same
+// table (DateExtStr: "6/14/2021 10:45:12.3456789 PM"), over years 100 to 2021.
+TEST(AccessSource, ExtendedDatesReadAsAccessWroteThem) {
+    const SourceTable table =
+        Open(SourcesData(QStringLiteral("jackcess/extDateTestV2019.accdb")))->read(QStringLiteral("Table1"));
+    const int value = table.columnNames().indexOf(QStringLiteral("DateExt"));
+    const int text = table.columnNames().indexOf(QStringLiteral("DateExtStr"));
+    ASSERT_EQ(table.recordCount(), 9);
+    const QRegularExpression written(
+        QStringLiteral(R"(^(\d+)/(\d+)/(\d+)(?: (\d+):(\d+):(\d+)\.(\d{7}) ([AP])M)?$)"));
+    for (int r = 0; r < table.recordCount(); ++r) {
+        const QRegularExpressionMatch m = written.match(table.rowTexts(r)[text]);
+        if (!m.hasMatch()) {
+            EXPECT_TRUE(IsNull(table.cell(r, value))) << "row " << r;
+            continue;
+        }
+        const auto at = [&](int n) { return m.captured(n).toInt(); };
+        const int hour = m.captured(4).isEmpty() ? 0 : at(4) % 12 + (m.captured(8) == u'P' ? 12 : 0);
+        const QDateTime expected = QDateTime(QDate(at(3), at(1), at(2)), QTime(hour, at(5), at(6)), Qt::UTC)
+                                       .addSecs(at(7) >= 5000000 ? 1 : 0);
+        EXPECT_EQ(std::get<QDateTime>(table.cell(r, value)), expected) << "row " << r;
+    }
 }
 
 // A memo reads whole wherever Access keeps it: in its row, on one other page, or in a chain of parts.
@@ -506,8 +531,6 @@ const WrittenTable WrittenTables[] = {
     // the column's number at byte 5 of its entry: Name's 1 made 9, past the rows' 2 columns.
     {"AColumnNumberPastTheRowsCount", nullptr,
      [](QByteArray& file) { file[4 * Page + 63 + 12 + 25 + 5] = 9; }, UnreadableDesign},
-    {"AColumnOfATypeNoDatabaseHolds", nullptr, [](QByteArray& file) { file[4 * Page + 63 + 12 + 25] = 0x15; },
-     "has a table \"Ledgers\" whose column \"Name\" is of a type (21) no database holds; it is damaged."},
     {"AnExtendedDateNotOfDigits", "When:extdate\n2024-01-01\n",
      [](QByteArray& file) { file[file.indexOf("0000000000000738885:")] = 'x'; },
      "has a table \"Ledgers\" whose column \"When\" holds a value that cannot be read; it is damaged."},
