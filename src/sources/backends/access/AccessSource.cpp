@@ -300,54 +300,45 @@ bool SetFixed(SourceCell& cell, int type, const unsigned char* p) {
         QStringLiteral("has %1 with two rows of one key its design keeps unique; it is damaged.").arg(owner));
 }
 
-// Keys of any length, each held once: their bytes end to end in one buffer, found by their hash in an
-// open-addressed table. A set of byte arrays costs an allocation a row, half again the reading of a
-// table keyed by a text.
+// Keys of any length: their bytes end to end in one buffer, each after its length, and each key's
+// hash beside where it starts; whether one repeats is told once all are in, by sorting the hashes.
+// A set of byte arrays costs an allocation a row, a hash table a cache miss a row: each half again
+// the reading of a table keyed by a text.
 class ByteKeys {
 public:
-    // False when `key` was held before.
-    bool insert(const unsigned char* key, size_t size) {
-        if (2 * (m_held + 1) > m_slots.size()) grow();
-        const size_t hash = qHashBits(key, size, 0);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.size == Empty) {
-                slot = {hash, m_bytes.size(), size};
-                m_bytes.insert(m_bytes.end(), key, key + size);
-                ++m_held;
-                return true;
-            }
-            if (slot.hash == hash && slot.size == size &&
-                std::memcmp(m_bytes.data() + slot.at, key, size) == 0)
-                return false;
-        }
+    void reserve(size_t keys) { m_keys.reserve(keys); }
+
+    void insert(const unsigned char* key, size_t size) {
+        m_keys.push_back({qHashBits(key, size, 0), m_bytes.size()});
+        m_bytes.push_back(static_cast<unsigned char>(size & 0xFF));
+        m_bytes.push_back(static_cast<unsigned char>(size >> 8));
+        m_bytes.insert(m_bytes.end(), key, key + size);
+    }
+
+    // False when two of the keys are one.
+    bool distinct() {
+        std::sort(m_keys.begin(), m_keys.end());
+        for (size_t k = 1; k < m_keys.size(); ++k)
+            for (size_t before = k; before-- > 0 && m_keys[before].hash == m_keys[k].hash;)
+                if (same(m_keys[before].at, m_keys[k].at)) return false;
+        return true;
     }
 
 private:
-    static constexpr size_t Empty = SIZE_MAX;
-    struct Slot {
-        size_t hash = 0;
-        size_t at = 0; // where its bytes start in m_bytes
-        size_t size = Empty;
+    struct Key {
+        size_t hash;
+        size_t at; // where its length and bytes start in m_bytes
+        bool operator<(const Key& other) const { return hash < other.hash; }
     };
 
-    void grow() {
-        std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
-        old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old)
-            if (slot.size != Empty) {
-                size_t i = slot.hash & mask;
-                while (m_slots[i].size != Empty)
-                    i = (i + 1) & mask;
-                m_slots[i] = slot;
-            }
+    bool same(size_t one, size_t other) const {
+        const size_t size = LittleEndian(m_bytes.data() + one, 2);
+        return size == LittleEndian(m_bytes.data() + other, 2) &&
+               std::memcmp(m_bytes.data() + one + 2, m_bytes.data() + other + 2, size) == 0;
     }
 
     std::vector<unsigned char> m_bytes;
-    std::vector<Slot> m_slots;
-    size_t m_held = 0;
+    std::vector<Key> m_keys;
 };
 
 // The keys of a table's unique indexes met so far. Access keeps each unique: a key met twice, byte for
@@ -356,7 +347,10 @@ private:
 // by its value, which lives in the row's null mask, not in its bytes.
 class UniqueKeys {
 public:
-    UniqueKeys(const MdbTableDef& def, const std::vector<std::vector<int>>& keys) {
+    // `pages`: how many pages of rows the table's map names, which bound the room made for its keys:
+    // the design's count is only a hint, and damage may make it any number.
+    UniqueKeys(const MdbTableDef& def, const std::vector<std::vector<int>>& keys, size_t pages) {
+        const size_t rowsBound = 64 * pages;
         for (const std::vector<int>& key : keys) {
             Key held;
             for (const int number : key)
@@ -374,13 +368,16 @@ public:
             for (const size_t width : held.widths)
                 bytes = width == 0 ? 9 : bytes + width;
             held.small = bytes <= 8;
-            // The design's count is only a hint, and damage may make it any number.
-            if (held.small) held.seenSmall.reserve(std::min<size_t>(def.num_rows, 1 << 16));
+            if (held.small)
+                held.seenSmall.reserve(std::min<size_t>(def.num_rows, 1 << 16));
+            else
+                held.seen.reserve(std::min<size_t>(def.num_rows, rowsBound));
             m_keys.push_back(std::move(held));
         }
     }
 
-    // False when the row's key repeats one of a row before.
+    // False when the row's key of 8 bytes or fewer repeats one of a row before; the others are told by
+    // `distinct`, once every row is in.
     bool insert(const unsigned char* page, size_t pageSize, const MdbField* fields, int stored) {
         for (Key& key : m_keys) {
             if (key.small) {
@@ -409,8 +406,15 @@ public:
                 bytes.push_back(static_cast<unsigned char>(size >> 8));
                 bytes.insert(bytes.end(), p, p + f.siz);
             }
-            if (!null && !key.seen.insert(bytes.data(), bytes.size())) return false;
+            if (!null) key.seen.insert(bytes.data(), bytes.size());
         }
+        return true;
+    }
+
+    // False when two rows' keys held as bytes are one.
+    bool distinct() {
+        for (Key& key : m_keys)
+            if (!key.seen.distinct()) return false;
         return true;
     }
 
@@ -577,7 +581,7 @@ struct AccessSource::Impl {
 
         const AccessPages checked(mdb, pages);
         MdbField fields[MDB_MAX_COLS] = {};
-        UniqueKeys keys(*def, facts.uniqueKeys);
+        UniqueKeys keys(*def, facts.uniqueKeys, mapped.size());
         quint64 objects = 0;
         checked.walkRows(path, owner, def.get(), catalog.table_pg, mapped, fields, [&](int stored) {
             ++objects;
@@ -586,6 +590,7 @@ struct AccessSource::Impl {
                 RaiseRepeatedKey(path, owner);
             return listObject(path, checked, at, fields);
         });
+        if (!keys.distinct()) RaiseRepeatedKey(path, owner);
         // Every catalog lists itself and the tables Access keeps for itself: one listing nothing lost
         // its pages (its page map damaged), and would show a database without tables.
         if (objects == 0)
@@ -807,7 +812,7 @@ SourceTable AccessSource::read(const QString& table, const QString& orderBy) {
     const AccessPages checked(mdb, d->pages);
     const TableProperties& properties = d->tables[static_cast<size_t>(index)]->properties;
     d->requireColumns(m_path, owner, *def, properties, table, facts.retired);
-    UniqueKeys keys(*def, facts.uniqueKeys);
+    UniqueKeys keys(*def, facts.uniqueKeys, mapped.size());
     RowCells cells(mdb, checked, m_path, owner);
     SourceTable result(cells.columns(*def, defined, properties.resultTypes));
 
@@ -828,6 +833,7 @@ SourceTable AccessSource::read(const QString& table, const QString& orderBy) {
             result.appendRow(cells.row(fields, stored));
             return true;
         });
+    if (!keys.distinct()) RaiseRepeatedKey(m_path, owner);
     if (!orderBy.isEmpty()) result.orderBy(orderBy, provider::Jet);
     return result;
 }
