@@ -224,9 +224,10 @@ void AccessPages::readRowsPage(const QString& path, const QString& owner, quint6
                                     .arg(page));
 }
 
-int AccessPages::crackRow(MdbTableDef* def, size_t start, size_t size, MdbField* fields) const {
+int AccessPages::crackRow(MdbTableDef* def, size_t start, size_t size, MdbField* fields, int highest) const {
     const bool jet3 = m_mdb->f->jet_version == MDB_VER_JET3;
     const int held = static_cast<int>(LittleEndian(m_mdb->pg_buf + start, jet3 ? 1 : 2));
+    if (held > highest) return mdb_crack_row(def, static_cast<int>(start), size, fields);
     struct Hidden {
         MdbColumn* column;
         unsigned char fixed;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -100,7 +101,8 @@ private:
     // the column's number: in a row written before a fixed column was added it would place that
     // column past the row's end and give up on the row. The columns whose number the row's own count
     // does not reach are shown to it as absent for this row, so that it reads them Null.
-    int crackRow(MdbTableDef* def, size_t start, size_t size, MdbField* fields) const;
+    // `highest`: the highest column number the design lists.
+    int crackRow(MdbTableDef* def, size_t start, size_t size, MdbField* fields, int highest) const;
     [[noreturn]] static void brokenRow(const QString& path, const QString& owner, quint64 page, unsigned row);
     // Refuses a table whose map names no page while a page of rows names it and holds a live row.
     void requireMapped(const QString& path, const QString& owner, const MdbTableDef& def, quint32 tablePage,
@@ -126,6 +128,7 @@ void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDe
     std::vector<int> numbers;
     for (unsigned c = 0; c < def->num_cols; ++c)
         numbers.push_back(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c))->col_num);
+    const int highest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
     for (const quint64 page : mapped) {
         readRowsPage(path, owner, page, tablePage);
         const auto rows =
@@ -151,7 +154,7 @@ void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDe
             // A live row holds at least its count of columns.
             if (start == end) brokenRow(path, owner, page, row);
             // Every column a row holds lies inside the row.
-            const int stored = crackRow(def, start, end - start, fields);
+            const int stored = crackRow(def, start, end - start, fields, highest);
             if (stored < 0) brokenRow(path, owner, page, row);
             for (unsigned c = 0; c < def->num_cols; ++c)
                 if (numbers[c] < stored &&
