@@ -260,10 +260,12 @@ void AccessPages::requireMapped(const QString& path, const QString& owner, const
                                 quint32 tablePage, const std::vector<quint64>& mapped) const {
     // Every page of rows names its table at byte 4. Jet drops from the map a page that deletions
     // emptied and leaves it naming the table, its rows marked deleted; an Access 97 table may count
-    // rows with no page at all. A live row on a page naming a table whose map names none is a row
-    // the map lost. The design's count, a writer's figure, only spares the walk over the file for a
-    // table that counts none; a map that names pages is never second-guessed (the walk would cost
-    // the whole file for each table).
+    // rows with no page at all. A live row on a page naming a table whose map names none, while its
+    // design counts rows, is a row the map lost. A table that counts none reads empty whatever names
+    // it: a VB6 program's db2.mdb (Planet-Source-Code "updatedatabase") keeps 8 pages of live rows
+    // naming such a table, which jackcess does not read either. A map that names pages is not
+    // second-guessed: 48 of 273 real files keep pages of live rows outside the map of the table
+    // they name.
     if (!mapped.empty() || def.num_rows == 0) return;
     constexpr unsigned Deleted = 0x8000;
     const size_t counted = m_mdb->fmt->row_count_offset;
