@@ -88,6 +88,11 @@ access_wide=(
   "access-wide/statdata+Northwind-Databse statdata/Northwind-Databse 4688b0f9ae99a6f623864178729e9345f40d3258 \.([mM][dD][bB]|[aA][cC][cC][dD][bB])$"
   "access-wide/stiers+COPRO3_SampleVB6Program stiers/COPRO3_SampleVB6Program 0cb9a88cbb94c8c281e9f639a3d35b580a075306 \.([mM][dD][bB]|[aA][cC][cC][dD][bB])$"
   "access-wide/syedkashanzikra+msacees syedkashanzikra/msacees 7cff054d8e7202d014bb94e838bf22d3a926fedf \.([mM][dD][bB]|[aA][cC][cC][dD][bB])$"
+  # Tables whose design counts rows its mapped pages no longer hold (Jet dropped emptied pages from
+  # their maps), and a table whose rows predate a fixed column added after a deleted one.
+  "access-wide/anqck+QuanLyNhaSach anqck/QuanLyNhaSach df3c49e1965574037c588a4868465cb6a20a156a \.([mM][dD][bB]|[aA][cC][cC][dD][bB])$"
+  "access-wide/EmmanuelAkumefula+RotaGenius-Desktop EmmanuelAkumefula/RotaGenius-Desktop e0b633d1b8d3327e307ed62549509861d41908ca \.([mM][dD][bB]|[aA][cC][cC][dD][bB])$"
+  "access-wide/spannm+ucanaccess spannm/ucanaccess 93b5f2f78392f5b6c51951bcf60db56272d39148 ^src/test/java/net/ucanaccess/test/resources/Parameters\.accdb$"
 )
 corpora+=("${access_wide[@]}")
 for entry in "${corpora[@]}"; do

@@ -13,11 +13,13 @@ values: a whole number as it is (a Byte 0 to 255), a double in 15 digits, a sing
 text that reads back as it, a Decimal with every digit, a currency as the double nearest it, a date
 "dd-MMM-yyyy" with its time.
 
-Known apart: a table named "MSys..." ("msys-table", which the program does not list); the program reads OLE, binary, attachment and multi-value columns, extended date/time
-and large-number columns as Null ("binary", "complex", "extended-date", "big-int"); a GUID
-("guid"); mdb-export rounds doubles and shows dates, binaries and booleans its own way, and its
-text cannot tell a number from a text of digits (compared in classes "mdb-export-date",
-"mdb-export-number", "mdb-export-boolean").
+Known apart: a table named "MSys..." ("msys-table", which the program does not list); the program reads
+OLE, binary, attachment and multi-value columns as Null ("binary", "complex"); a GUID ("guid");
+mdb-export rounds doubles and shows dates, binaries and booleans its own way, and its text cannot tell a
+number from a text of digits (compared in classes "mdb-export-date", "mdb-export-number",
+"mdb-export-boolean"); it reads Large Number and Date/Time Extended columns (types 0x13 and 0x14, which
+libmdb 1.0 does not know) as Null ("mdb-export-unread"). Large Number and extended dates are compared
+with jackcess like any other column: its Long whole, its LocalDateTime to the nearest second.
 """
 
 import csv
@@ -34,9 +36,9 @@ import tempfile
 import corpuslib
 
 SUFFIXES = (".mdb", ".accdb")
-APART_TYPES = {"BINARY": "binary", "OLE": "binary", "COMPLEX_TYPE": "complex", "EXT_DATE_TIME": "extended-date",
-               "BIG_INT": "big-int", "GUID": "guid", "UNKNOWN_0D": "binary", "UNKNOWN_11": "binary",
-               "UNSUPPORTED_FIXEDLEN": "binary", "UNSUPPORTED_VARLEN": "binary"}
+APART_TYPES = {"BINARY": "binary", "OLE": "binary", "COMPLEX_TYPE": "complex", "GUID": "guid",
+               "UNKNOWN_0D": "binary", "UNKNOWN_11": "binary", "UNSUPPORTED_FIXEDLEN": "binary",
+               "UNSUPPORTED_VARLEN": "binary"}
 
 
 def msys_class(table):
@@ -128,8 +130,27 @@ STAMP = "%Y-%m-%d %H:%M:%S"
 NULL = "<<NULL>>"  # how mdb-export is told to write a Null, which it would write as an empty text
 
 
+def unread_columns(path):
+    """The columns, by table, of the types libmdb 1.0 does not know (mdb-schema names them
+    "Unknown_0013", "Unknown_0014"), which mdb-export writes as Null."""
+    try:
+        schema = subprocess.run(["mdb-schema", path], capture_output=True, check=True,
+                                timeout=60).stdout.decode("utf-8", "replace")
+    except Exception:
+        return {}
+    unread, table = {}, None
+    for line in schema.splitlines():
+        line = line.strip()
+        if line.startswith("CREATE TABLE ["):
+            table = line[len("CREATE TABLE ["):line.rindex("]")]
+        elif table is not None and line.startswith("[") and ("Unknown_0013" in line or "Unknown_0014" in line):
+            unread.setdefault(table, set()).add(line[1:line.index("]")])
+    return unread
+
+
 def mdb_export(files, out):
     for path, key in files:
+        unread = unread_columns(path)
         try:
             names = subprocess.run(["mdb-tables", "-1", path], capture_output=True, check=True,
                                    timeout=60).stdout.decode("utf-8", "replace").splitlines()
@@ -152,9 +173,13 @@ def mdb_export(files, out):
                 out.error(key, "mdb-export wrote nothing", name)
                 continue
             body = []
+            skipped = {c for c, column in enumerate(rows[0]) if column in unread.get(name, ())}
             for row in rows[1:]:
                 cells = []
-                for text in row:
+                for c, text in enumerate(row):
+                    if c in skipped:
+                        cells.append(corpuslib.apart(None, "mdb-export-unread"))
+                        continue
                     if text == NULL:
                         cells.append(None)
                         continue

@@ -71,6 +71,9 @@ std::vector<BigSource> Sources() {
         {"Text", TextConnectionString(f + QStringLiteral("/text")), QStringLiteral("big.csv")},
         {"Access", AccessConnectionString(f + QStringLiteral("/big.mdb"), QString()),
          QStringLiteral("Transactions")},
+        // The same table with a unique index over a text column, whose keys the reader holds.
+        {"AccessTextKey", AccessConnectionString(f + QStringLiteral("/bigkey.mdb"), QString()),
+         QStringLiteral("Transactions")},
         {"Odbc", OdbcConnectionString(QStringLiteral("QuiboBench")), QStringLiteral("Transactions")},
         // One long text in 12,000 cells.
         {"XlsShared", ExcelConnectionString(f + QStringLiteral("/shared.xls")),

@@ -5,7 +5,9 @@
 
 One table "Transactions" of <rows> rows and 20 columns (serial number, texts, a date, numbers, a flag), as
 big.xls (xlwt; an .xls sheet holds at most 65,535 rows below its header, so it is cut there),
-big.xlsx (openpyxl, write-only), big.mdb (mkmdb.py), big.sqlite (sqlite3) and text/big.csv. Named after
+big.xlsx (openpyxl, write-only), big.mdb (mkmdb.py), big.sqlite (sqlite3) and text/big.csv; beside
+big.mdb, bigkey.mdb: the same table with a unique index over its text column Narration, which the
+reader holds as Access keeps it. Named after
 an import type, so the table loader reads it as a voucher table (ordered, repaired, with a built ID).
 
 In long/ the long-row sources, each at two sizes ten times apart, whose tables a reader must build in
@@ -146,6 +148,12 @@ def main():
                         else ('true' if v else 'false') if isinstance(v, bool) else v for v in row(i)])
     subprocess.run(['/usr/bin/python3', mkmdb, os.path.join(folder, 'big.mdb'), 'Transactions=' + typed], check=True,
                    stdout=subprocess.DEVNULL)
+    with open(typed, encoding='utf-8') as f:
+        lines = f.read().split('\n', 1)
+    with open(typed, 'w', encoding='utf-8') as f:
+        f.write(lines[0].replace('Narration:text', 'Narration:text:unique') + '\n' + lines[1])
+    subprocess.run(['/usr/bin/python3', mkmdb, os.path.join(folder, 'bigkey.mdb'), 'Transactions=' + typed],
+                   check=True, stdout=subprocess.DEVNULL)
 
     db = sqlite3.connect(os.path.join(folder, 'big.sqlite'))
     types = {'long': 'INTEGER', 'text': 'TEXT', 'date': 'TIMESTAMP', 'double': 'DOUBLE', 'bool': 'BIT'}

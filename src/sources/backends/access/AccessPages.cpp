@@ -213,6 +213,8 @@ qint64 AccessPages::mapped(const MdbTableDef& def, std::vector<quint64>& listed)
 void AccessPages::readRowsPage(const QString& path, const QString& owner, quint64 page,
                                quint32 tablePage) const {
     const auto pageSize = static_cast<size_t>(m_mdb->fmt->pg_size);
+    // Every page of rows names its table's design at byte 4: a page of the map that is not a page of
+    // rows, or names another design, is not the table's.
     if (page >= m_pages) RaiseDamaged(path, owner, static_cast<qint64>(page));
     if (mdb_read_pg(m_mdb, static_cast<unsigned long>(page)) != static_cast<ssize_t>(pageSize) ||
         m_mdb->pg_buf[0] != MDB_PAGE_DATA || LittleEndian(m_mdb->pg_buf + 4, 4) != tablePage)
@@ -220,6 +222,30 @@ void AccessPages::readRowsPage(const QString& path, const QString& owner, quint6
                                 QStringLiteral("has %1 whose page %2 is not one of its pages; it is damaged.")
                                     .arg(owner)
                                     .arg(page));
+}
+
+int AccessPages::crackRow(MdbTableDef* def, size_t start, size_t size, MdbField* fields, int highest) const {
+    const bool jet3 = m_mdb->f->jet_version == MDB_VER_JET3;
+    const int held = static_cast<int>(LittleEndian(m_mdb->pg_buf + start, jet3 ? 1 : 2));
+    if (held > highest) return mdb_crack_row(def, static_cast<int>(start), size, fields);
+    struct Hidden {
+        MdbColumn* column;
+        unsigned char fixed;
+        unsigned int variable;
+    };
+    std::vector<Hidden> hidden;
+    for (unsigned c = 0; c < def->num_cols; ++c)
+        if (auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c)); col->col_num >= held) {
+            hidden.push_back({col, col->is_fixed, col->var_col_num});
+            col->is_fixed = 0;
+            col->var_col_num = 0xFFFFFFFF; // past any row's count of variable columns
+        }
+    const int stored = mdb_crack_row(def, static_cast<int>(start), size, fields);
+    for (const Hidden& h : hidden) {
+        h.column->is_fixed = h.fixed;
+        h.column->var_col_num = h.variable;
+    }
+    return stored;
 }
 
 void AccessPages::brokenRow(const QString& path, const QString& owner, quint64 page, unsigned row) {
@@ -230,19 +256,30 @@ void AccessPages::brokenRow(const QString& path, const QString& owner, quint64 p
                                 .arg(page));
 }
 
-void AccessPages::requireCount(const QString& path, const QString& owner, const MdbTableDef& def,
-                               const std::vector<quint64>& mapped, quint64 listed) {
-    // The design counts the rows, a page lost from the map shows here. Access leaves the count
-    // stale: above the live rows after deletions until the file is compacted (the catalog too,
-    // for its deleted objects), below them after rows added (jackcess's calcFieldTestV2010.accdb
-    // counts 3 of its 4), and an Access 97 table whose map names no page may count rows. What no
-    // file Access wrote shows is a count above the rows, live or deleted, of the pages mapped.
-    if (!mapped.empty() && listed < def.num_rows)
-        sourcefile::RaiseBroken(path, QStringLiteral("has %1 whose design counts %2 rows where its pages "
-                                                     "list %3; it is damaged.")
-                                          .arg(owner)
-                                          .arg(def.num_rows)
-                                          .arg(listed));
+void AccessPages::requireMapped(const QString& path, const QString& owner, const MdbTableDef& def,
+                                quint32 tablePage, const std::vector<quint64>& mapped) const {
+    // Every page of rows names its table at byte 4. Jet drops from the map a page that deletions
+    // emptied and leaves it naming the table, its rows marked deleted; an Access 97 table may count
+    // rows with no page at all. A live row on a page naming a table whose map names none, while its
+    // design counts rows, is a row the map lost. A table that counts none reads empty whatever names
+    // it: a VB6 program's db2.mdb (Planet-Source-Code "updatedatabase") keeps 8 pages of live rows
+    // naming such a table, which jackcess does not read either. A map that names pages is not
+    // second-guessed: 48 of 273 real files keep pages of live rows outside the map of the table
+    // they name.
+    if (!mapped.empty() || def.num_rows == 0) return;
+    constexpr unsigned Deleted = 0x8000;
+    const size_t counted = m_mdb->fmt->row_count_offset;
+    const auto pageSize = static_cast<size_t>(m_mdb->fmt->pg_size);
+    for (quint64 at = 1; at < m_pages; ++at) {
+        const unsigned char* p = page(at);
+        if (!p || p[0] != MDB_PAGE_DATA || Le(p + 4, 4) != tablePage) continue;
+        const unsigned rows = Le(p + counted, 2);
+        for (unsigned row = 0; row < rows && counted + 4 + 2 * size_t(row) <= pageSize; ++row)
+            if (!(Le(p + counted + 2 + 2 * row, 2) & Deleted))
+                sourcefile::RaiseBroken(path, QStringLiteral("has %1 whose page map names none of its pages "
+                                                             "of rows; it is damaged.")
+                                                  .arg(owner));
+    }
 }
 
 bool DefinitionColumns(const MdbHandle* mdb, const QByteArray& definition,
@@ -253,6 +290,9 @@ bool DefinitionColumns(const MdbHandle* mdb, const QByteArray& definition,
     const quint64 count = Le(definition, fmt.tab_num_cols_offset, 2);
     const quint64 indexes = Le(definition, fmt.tab_num_ridxs_offset, 4);
     const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    // The rows' count of columns, deleted ones included, stands before the count of those listed
+    // and of the variable ones.
+    const quint64 rowColumns = Le(definition, fmt.tab_num_cols_offset - 4, 2);
     quint64 at = fmt.tab_cols_start_offset + indexes * fmt.tab_ridx_entry_size;
     columns.clear();
     std::set<quint32> numbers, variables;
@@ -267,7 +307,11 @@ bool DefinitionColumns(const MdbHandle* mdb, const QByteArray& definition,
             !jet3 && (static_cast<unsigned char>(definition[static_cast<qsizetype>(at + 16)]) & 0xC0);
         const bool fixed =
             static_cast<unsigned char>(definition[qsizetype(at + fmt.col_flags_offset)]) & 0x01;
-        if (!numbers.insert(static_cast<quint32>(column.number)).second ||
+        // Access numbers each column once, below the rows' count of columns (its null-mask bit and
+        // its place in every row): a shared number reads one column's values for another's, a number
+        // past the count reads a column no row holds.
+        if (static_cast<quint64>(column.number) >= rowColumns ||
+            !numbers.insert(static_cast<quint32>(column.number)).second ||
             (!fixed && !variables.insert(Le(definition, at + fmt.tab_col_offset_var, 2)).second))
             return false;
         columns.push_back(column);
@@ -283,9 +327,7 @@ bool DefinitionColumns(const MdbHandle* mdb, const QByteArray& definition,
     // for none), its page map and first page, 4 more bytes (Jet 4 and later), its flags (1: unique),
     // and 5 more bytes (Jet 4 and later).
     if (facts) {
-        // The rows' count of columns stands before the count of those listed and of the variable ones.
-        facts->retired = std::max(0, static_cast<int>(Le(definition, fmt.tab_num_cols_offset - 4, 2)) -
-                                         static_cast<int>(count));
+        facts->retired = std::max(0, static_cast<int>(rowColumns) - static_cast<int>(count));
         std::vector<std::vector<int>>* uniqueKeys = &facts->uniqueKeys;
         uniqueKeys->clear();
         const quint64 lead = jet3 ? 0 : 4, flags = jet3 ? 38 : 46, block = jet3 ? 39 : 52;

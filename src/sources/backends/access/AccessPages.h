@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -80,11 +81,11 @@ public:
 
     // Every row of the pages a table's map names (`mapped`), none skipped: each row its page's row
     // table holds is read, unless marked deleted, and followed where Access moved it to another page;
-    // a row that cannot be read refuses the table (`owner` of the file at `path`), as does a design
-    // counting more rows than the pages list. `onRow(stored)` is called with the row cracked into
-    // `fields` on the library's page, and `stored`, the row's own count of columns; it returns false
-    // when the row lacks what it must hold. The walk reads the library's first page buffer, where its
-    // row cracker reads.
+    // a row that cannot be read refuses the table (`owner` of the file at `path`), as does a map
+    // naming no page where a page of the table holds a live row. `onRow(stored)` is called with the
+    // row cracked into `fields` on the library's page, and `stored`, the row's own count of columns;
+    // it returns false when the row lacks what it must hold. The walk reads the library's first page
+    // buffer, where its row cracker reads.
     template <typename OnRow>
     void walkRows(const QString& path, const QString& owner, MdbTableDef* def, quint32 tablePage,
                   const std::vector<quint64>& mapped, MdbField* fields, OnRow&& onRow) const;
@@ -96,9 +97,16 @@ private:
     // Reads page `page` onto the library's page; refused unless it is a page of rows of the table
     // whose definition starts at `tablePage`.
     void readRowsPage(const QString& path, const QString& owner, quint64 page, quint32 tablePage) const;
+    // The library's row cracker, which places a fixed column by its count of fixed columns, not by
+    // the column's number: in a row written before a fixed column was added it would place that
+    // column past the row's end and give up on the row. The columns whose number the row's own count
+    // does not reach are shown to it as absent for this row, so that it reads them Null.
+    // `highest`: the highest column number the design lists.
+    int crackRow(MdbTableDef* def, size_t start, size_t size, MdbField* fields, int highest) const;
     [[noreturn]] static void brokenRow(const QString& path, const QString& owner, quint64 page, unsigned row);
-    static void requireCount(const QString& path, const QString& owner, const MdbTableDef& def,
-                             const std::vector<quint64>& mapped, quint64 listed);
+    // Refuses a table whose map names no page while a page of rows names it and holds a live row.
+    void requireMapped(const QString& path, const QString& owner, const MdbTableDef& def, quint32 tablePage,
+                       const std::vector<quint64>& mapped) const;
 
     // Page `page` as the library reads it, kept until another is read: a page map's two rows, a
     // memo's parts, often share one. Null when it cannot be read.
@@ -114,12 +122,17 @@ template <typename OnRow>
 void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDef* def, quint32 tablePage,
                            const std::vector<quint64>& mapped, MdbField* fields, OnRow&& onRow) const {
     constexpr unsigned Deleted = 0x8000, Moved = 0x4000;
-    quint64 listed = 0;
+    requireMapped(path, owner, *def, tablePage, mapped);
+    // A row written before columns were added to the design holds fewer than it lists: only the
+    // columns a row holds must lie inside it.
+    std::vector<int> numbers;
+    for (unsigned c = 0; c < def->num_cols; ++c)
+        numbers.push_back(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c))->col_num);
+    const int highest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
     for (const quint64 page : mapped) {
         readRowsPage(path, owner, page, tablePage);
         const auto rows =
             static_cast<unsigned>(LittleEndian(m_mdb->pg_buf + m_mdb->fmt->row_count_offset, 2));
-        listed += rows;
         for (unsigned row = 0; row < rows; ++row) {
             size_t start = 0, end = 0;
             unsigned flags = 0;
@@ -140,16 +153,18 @@ void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDe
             }
             // A live row holds at least its count of columns.
             if (start == end) brokenRow(path, owner, page, row);
-            const int stored = mdb_crack_row(def, static_cast<int>(start), end - start, fields);
+            // Every column a row holds lies inside the row.
+            const int stored = crackRow(def, start, end - start, fields, highest);
             if (stored < 0) brokenRow(path, owner, page, row);
             for (unsigned c = 0; c < def->num_cols; ++c)
-                if (fields[c].siz < 0 || (fields[c].siz > 0 && static_cast<size_t>(fields[c].start) < start))
+                if (numbers[c] < stored &&
+                    (fields[c].siz < 0 ||
+                     (fields[c].siz > 0 && static_cast<size_t>(fields[c].start) < start)))
                     brokenRow(path, owner, page, row);
             if (!onRow(stored)) brokenRow(path, owner, page, row);
             if (at != page) readRowsPage(path, owner, page, tablePage);
         }
     }
-    requireCount(path, owner, *def, mapped, listed);
 }
 
 // The parts of a table's definition this reader needs beyond the library's reading, each checked to
@@ -162,9 +177,10 @@ struct DefinedColumn {
 };
 
 // The columns a definition lists, or false when the definition does not hold its columns and their
-// names whole (the library would read past it), or when two of its columns share a number or a place
-// among the variable-length values: Access numbers each column once, and a shared number reads one
-// column's values for another's. `facts`, when given, receives what else the definition says.
+// names whole (the library would read past it), when two of its columns share a number or a place
+// among the variable-length values, or when a column's number is not below the rows' count of
+// columns: Access numbers each column once, below that count; a shared number reads one column's
+// values for another's. `facts`, when given, receives what else the definition says.
 struct DesignFacts {
     // The columns (by number) of each index the definition keeps unique, where it holds them whole.
     std::vector<std::vector<int>> uniqueKeys;

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -23,6 +24,12 @@ namespace quibo {
 namespace {
 
 constexpr size_t NumericSize = 17;
+
+// Types of Access 2016 and later that the library does not name: Large Number, a signed 64-bit
+// integer, and Date/Time Extended, 42 ASCII bytes.
+constexpr int LargeNumber = 0x13;
+constexpr int ExtendedDate = 0x14;
+constexpr size_t ExtendedDateSize = 42;
 
 double DoubleAt(const unsigned char* p) {
     const uint64_t bits = LittleEndian(p, 8);
@@ -48,8 +55,10 @@ ColumnKind KindOf(int type) {
     case MDB_FLOAT:
     case MDB_DOUBLE:
     case MDB_NUMERIC:
+    case LargeNumber:
         return ColumnKind::Number;
     case MDB_DATETIME:
+    case ExtendedDate:
         return ColumnKind::Date;
     case MDB_BOOL:
         return ColumnKind::Boolean;
@@ -207,17 +216,44 @@ size_t FixedWidth(int type) {
     case MDB_MONEY:
     case MDB_DOUBLE:
     case MDB_DATETIME:
+    case LargeNumber:
         return 8;
     case MDB_REPID:
         return 16;
+    case ExtendedDate:
+        return ExtendedDateSize;
     default:
         return 0;
     }
 }
 
+// `digits` ASCII digits as their number, or -1 when one is not a digit.
+qint64 Digits(const unsigned char* p, int digits) {
+    qint64 value = 0;
+    for (int i = 0; i < digits; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        value = value * 10 + (p[i] - '0');
+    }
+    return value;
+}
+
+// A Date/Time Extended value: 19 digits of days since 1 January 0001, ':', 12 digits of seconds into
+// the day and 7 of ten-millionths, then ":7" and a 0 byte. Read to the second, rounded as every date is;
+// invalid when the bytes hold no date of the years 1 to 9999.
+QDateTime ExtendedDateAt(const unsigned char* p) {
+    const qint64 days = Digits(p, 19), seconds = Digits(p + 20, 12), fraction = Digits(p + 32, 7);
+    if (days < 0 || seconds < 0 || fraction < 0 || p[19] != ':' || p[39] != ':' || p[40] != '7' ||
+        p[41] != 0 || seconds >= 86400)
+        return {};
+    const QDate date = QDate(1, 1, 1).addDays(days);
+    if (!date.isValid() || date.year() > 9999) return {};
+    const bool last = date == QDate(9999, 12, 31) && seconds == 86399; // no later second to round to
+    return QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(seconds + (fraction >= 5000000 && !last ? 1 : 0));
+}
+
 // A number, a date or a replication ID from its bytes, set in place (a cell made and moved costs a
-// visit of its kinds per cell).
-void SetFixed(SourceCell& cell, int type, const unsigned char* p) {
+// visit of its kinds per cell); false when the bytes hold no value of the type.
+bool SetFixed(SourceCell& cell, int type, const unsigned char* p) {
     switch (type) {
     case MDB_BYTE:
         cell = static_cast<double>(p[0]);
@@ -243,9 +279,19 @@ void SetFixed(SourceCell& cell, int type, const unsigned char* p) {
     case MDB_REPID:
         cell = ReplicationId(p);
         break;
+    case LargeNumber:
+        cell = static_cast<qint64>(LittleEndian(p, 8));
+        break;
+    case ExtendedDate:
+        if (const QDateTime date = ExtendedDateAt(p); date.isValid())
+            cell = date;
+        else
+            return false;
+        break;
     default:
         break;
     }
+    return true;
 }
 
 [[noreturn]] void RaiseRepeatedKey(const QString& path, const QString& owner) {
@@ -254,21 +300,66 @@ void SetFixed(SourceCell& cell, int type, const unsigned char* p) {
         QStringLiteral("has %1 with two rows of one key its design keeps unique; it is damaged.").arg(owner));
 }
 
+// Keys of any length: their bytes end to end in one buffer, each after its length, and each key's
+// hash beside where it starts; whether one repeats is told once all are in, by sorting the hashes.
+// A set of byte arrays costs an allocation a row, a hash table a cache miss a row: each half again
+// the reading of a table keyed by a text.
+class ByteKeys {
+public:
+    void reserve(size_t keys) { m_keys.reserve(keys); }
+
+    void insert(const unsigned char* key, size_t size) {
+        m_keys.push_back({qHashBits(key, size, 0), m_bytes.size()});
+        m_bytes.push_back(static_cast<unsigned char>(size & 0xFF));
+        m_bytes.push_back(static_cast<unsigned char>(size >> 8));
+        m_bytes.insert(m_bytes.end(), key, key + size);
+    }
+
+    // False when two of the keys are one.
+    bool distinct() {
+        std::sort(m_keys.begin(), m_keys.end());
+        for (size_t k = 1; k < m_keys.size(); ++k)
+            for (size_t before = k; before-- > 0 && m_keys[before].hash == m_keys[k].hash;)
+                if (same(m_keys[before].at, m_keys[k].at)) return false;
+        return true;
+    }
+
+private:
+    struct Key {
+        size_t hash;
+        size_t at; // where its length and bytes start in m_bytes
+        bool operator<(const Key& other) const { return hash < other.hash; }
+    };
+
+    bool same(size_t one, size_t other) const {
+        const size_t size = LittleEndian(m_bytes.data() + one, 2);
+        return size == LittleEndian(m_bytes.data() + other, 2) &&
+               std::memcmp(m_bytes.data() + one + 2, m_bytes.data() + other + 2, size) == 0;
+    }
+
+    std::vector<unsigned char> m_bytes;
+    std::vector<Key> m_keys;
+};
+
 // The keys of a table's unique indexes met so far. Access keeps each unique: a key met twice, byte for
 // byte, is a row read twice, as when a page of rows was copied over another page of its table.
-// A key with a Null in it is not held (Access lets those repeat), nor one over a Yes/No column,
-// whose value is no bytes of the row.
+// A key with a Null in it is not held (Access lets those repeat); a Yes/No column, never Null, is held
+// by its value, which lives in the row's null mask, not in its bytes.
 class UniqueKeys {
 public:
-    UniqueKeys(const MdbTableDef& def, const std::vector<std::vector<int>>& keys) {
+    // `pages`: how many pages of rows the table's map names, which bound the room made for its keys:
+    // the design's count is only a hint, and damage may make it any number.
+    UniqueKeys(const MdbTableDef& def, const std::vector<std::vector<int>>& keys, size_t pages) {
+        const size_t rowsBound = 64 * pages;
         for (const std::vector<int>& key : keys) {
             Key held;
             for (const int number : key)
                 for (unsigned c = 0; c < def.num_cols; ++c)
                     if (const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def.columns, c));
-                        col->col_num == number && col->col_type != MDB_BOOL) {
+                        col->col_num == number) {
                         held.columns.push_back({c, number});
-                        held.widths.push_back(FixedWidth(col->col_type));
+                        held.yesNo.push_back(col->col_type == MDB_BOOL);
+                        held.widths.push_back(col->col_type == MDB_BOOL ? 1 : FixedWidth(col->col_type));
                     }
             if (held.columns.size() != key.size()) continue;
             // A key of numbers or dates of 8 bytes in all (a Long Integer ID, the common key) is held
@@ -277,13 +368,16 @@ public:
             for (const size_t width : held.widths)
                 bytes = width == 0 ? 9 : bytes + width;
             held.small = bytes <= 8;
-            // The design's count is only a hint, and damage may make it any number.
-            if (held.small) held.seenSmall.reserve(std::min<size_t>(def.num_rows, 1 << 16));
+            if (held.small)
+                held.seenSmall.reserve(std::min<size_t>(def.num_rows, 1 << 16));
+            else
+                held.seen.reserve(std::min<size_t>(def.num_rows, rowsBound));
             m_keys.push_back(std::move(held));
         }
     }
 
-    // False when the row's key repeats one of a row before.
+    // False when the row's key of 8 bytes or fewer repeats one of a row before; the others are told by
+    // `distinct`, once every row is in.
     bool insert(const unsigned char* page, size_t pageSize, const MdbField* fields, int stored) {
         for (Key& key : m_keys) {
             if (key.small) {
@@ -292,24 +386,35 @@ public:
                     continue;
                 }
             }
-            QByteArray bytes;
+            std::vector<unsigned char>& bytes = key.bytes;
+            bytes.clear();
             bool null = false;
-            for (const auto& [place, number] : key.columns) {
+            for (size_t k = 0; k < key.columns.size(); ++k) {
+                const auto& [place, number] = key.columns[k];
                 const MdbField& f = fields[place];
+                if (key.yesNo[k]) {
+                    bytes.push_back(YesNo(f, number, stored));
+                    continue;
+                }
                 const unsigned char* p = FieldBytes(page, pageSize, f);
                 if (!p || number >= stored) { // a column added since the row was written is Null in it
                     null = true;
                     break;
                 }
-                const auto size = static_cast<quint16>(f.siz);
-                bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
-                bytes.append(reinterpret_cast<const char*>(p), f.siz);
+                const auto size = static_cast<quint16>(f.siz); // each value after its length
+                bytes.push_back(static_cast<unsigned char>(size & 0xFF));
+                bytes.push_back(static_cast<unsigned char>(size >> 8));
+                bytes.insert(bytes.end(), p, p + f.siz);
             }
-            if (null) continue;
-            const qsizetype before = key.seen.size();
-            key.seen.insert(bytes);
-            if (key.seen.size() == before) return false;
+            if (!null) key.seen.insert(bytes.data(), bytes.size());
         }
+        return true;
+    }
+
+    // False when two rows' keys held as bytes are one.
+    bool distinct() {
+        for (Key& key : m_keys)
+            if (!key.seen.distinct()) return false;
         return true;
     }
 
@@ -317,8 +422,10 @@ private:
     struct Key {
         std::vector<std::pair<unsigned, int>> columns; // each column's place in the design, its number
         std::vector<size_t> widths;                    // each column's fixed width, 0 for a text
+        std::vector<bool> yesNo;                       // each column's being a Yes/No
         bool small = false;                            // the key fits 8 bytes
-        QSet<QByteArray> seen;
+        ByteKeys seen;
+        std::vector<unsigned char> bytes; // the row's key, built here
         std::unordered_set<quint64> seenSmall;
     };
 
@@ -331,11 +438,18 @@ private:
             const auto& [place, number] = key.columns[k];
             const MdbField& f = fields[place];
             const unsigned char* p = FieldBytes(page, pageSize, f);
-            if (!p || number >= stored || static_cast<size_t>(f.siz) != key.widths[k]) return -1;
-            const quint64 part = LittleEndian(p, static_cast<int>(key.widths[k]));
+            if (!key.yesNo[k] && (!p || number >= stored || static_cast<size_t>(f.siz) != key.widths[k]))
+                return -1;
+            const quint64 part =
+                key.yesNo[k] ? YesNo(f, number, stored) : LittleEndian(p, static_cast<int>(key.widths[k]));
             value = k == 0 ? part : (value << (8 * key.widths[k])) | part; // 8 bytes in all at most
         }
         return key.seenSmall.insert(value).second ? 1 : 0;
+    }
+
+    // A Yes/No's value: 1 for Yes, set in the null mask; No where the row predates the column.
+    static unsigned char YesNo(const MdbField& f, int number, int stored) {
+        return number < stored && !f.is_null ? 1 : 0;
     }
 
     std::vector<Key> m_keys;
@@ -386,6 +500,7 @@ struct AccessSource::Impl {
             if (mapFault) RaiseDamaged(path, owner, mapFault.page ? mapFault.page : -1);
             if (at == mdb->fmt->tab_usage_map_offset) mapSize = map.size();
         }
+        // A design holds its columns whole (checked above); the library reads them again.
         TableDef def(mdb_read_table(entry), mdb_free_tabledef);
         if (!def || !mdb_read_columns(def.get()))
             sourcefile::RaiseBroken(
@@ -430,6 +545,11 @@ struct AccessSource::Impl {
         }
     }
 
+    // The catalog's columns this reader uses, by their places in its design; -1 for one it lacks.
+    struct CatalogColumns {
+        int id = -1, name = -1, type = -1, flags = -1, properties = -1;
+    };
+
     // The catalog's rows walked as any table's, read here: the library's own catalog reader parses
     // every object's properties unchecked, and a damaged property value makes it loop for ever.
     void readCatalog(const QString& path) {
@@ -443,78 +563,83 @@ struct AccessSource::Impl {
         std::vector<quint64> mapped;
         DesignFacts facts;
         const TableDef def = open(path, &catalog, owner, defined, mapped, &facts);
-        int id = -1, name = -1, type = -1, flags = -1, properties = -1;
+        CatalogColumns at;
         for (unsigned int c = 0; c < def->num_cols; ++c) {
-            const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
-            const QByteArray column(col->name);
-            const int at = static_cast<int>(c);
-            if (column == "Id")
-                id = at;
-            else if (column == "Name")
-                name = at;
-            else if (column == "Type")
-                type = at;
-            else if (column == "Flags")
-                flags = at;
-            else if (column == "LvProp")
-                properties = at;
+            const QByteArray column(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c))->name);
+            int* place = column == "Id"       ? &at.id
+                         : column == "Name"   ? &at.name
+                         : column == "Type"   ? &at.type
+                         : column == "Flags"  ? &at.flags
+                         : column == "LvProp" ? &at.properties
+                                              : nullptr;
+            if (place) *place = static_cast<int>(c);
         }
-        if (id < 0 || name < 0 || type < 0)
+        // Every catalog numbers, names and types its objects.
+        if (at.id < 0 || at.name < 0 || at.type < 0)
             sourcefile::RaiseBroken(path,
                                     QStringLiteral("has a catalog that cannot be read; it is damaged."));
 
         const AccessPages checked(mdb, pages);
-        const auto pageSize = static_cast<size_t>(mdb->fmt->pg_size);
         MdbField fields[MDB_MAX_COLS] = {};
-        UniqueKeys keys(*def, facts.uniqueKeys);
+        UniqueKeys keys(*def, facts.uniqueKeys, mapped.size());
         quint64 objects = 0;
         checked.walkRows(path, owner, def.get(), catalog.table_pg, mapped, fields, [&](int stored) {
             ++objects;
-            const unsigned char* page = mdb->pg_buf;
             // A page of the catalog copied over another lists its objects twice, or the other's never.
-            if (!keys.insert(page, pageSize, fields, stored)) RaiseRepeatedKey(path, owner);
-            const unsigned char* idBytes = FieldBytes(page, pageSize, fields[id]);
-            const unsigned char* typeBytes = FieldBytes(page, pageSize, fields[type]);
-            const unsigned char* nameBytes = FieldBytes(page, pageSize, fields[name]);
-            // Every object has its number, its kind and its name: a row without them is damage.
-            if (!idBytes || fields[id].siz < 4 || !typeBytes || fields[type].siz < 2 || !nameBytes)
-                return false;
-            if (static_cast<int16_t>(LittleEndian(typeBytes, 2)) != MDB_TABLE) return true;
-            const unsigned char* flagBytes = flags < 0 ? nullptr : FieldBytes(page, pageSize, fields[flags]);
-            auto table = std::make_unique<Table>();
-            table->name = StoredText(mdb, nameBytes, static_cast<size_t>(fields[name].siz));
-            MdbCatalogEntry& entry = table->entry;
-            entry.mdb = mdb;
-            entry.object_type = MDB_TABLE;
-            entry.table_pg = LittleEndian(idBytes, 4) & 0x00FFFFFF;
-            entry.flags =
-                flagBytes && fields[flags].siz >= 4 ? static_cast<int>(LittleEndian(flagBytes, 4)) : 0;
-            const QByteArray utf8 = table->name.toUtf8().left(MDB_MAX_OBJ_NAME);
-            std::memcpy(entry.object_name, utf8.constData(), static_cast<size_t>(utf8.size()));
-            // The tables Access keeps for itself: flagged as system tables, or named "MSys..." where
-            // the flag is missing (MSysCompactError, which compacting leaves behind).
-            if (mdb_is_system_table(&entry) ||
-                table->name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
-                return true;
-            const QString tableOwner = TableOwner(table->name);
-            if (properties >= 0)
-                if (const unsigned char* held = FieldBytes(page, pageSize, fields[properties]);
-                    held && fields[properties].siz > 0) {
-                    PageFault fault;
-                    const QByteArray block =
-                        checked.longValue(held, static_cast<size_t>(fields[properties].siz), fault);
-                    if (fault || !PropertiesHold(block, &table->properties))
-                        RaiseFault(path, tableOwner, fault, QStringLiteral("properties"));
-                }
-            if (entry.table_pg >= pages) RaiseDamaged(path, tableOwner, static_cast<qint64>(entry.table_pg));
-            tables.push_back(std::move(table));
-            return true;
+            if (!keys.insert(mdb->pg_buf, static_cast<size_t>(mdb->fmt->pg_size), fields, stored))
+                RaiseRepeatedKey(path, owner);
+            return listObject(path, checked, at, fields);
         });
+        if (!keys.distinct()) RaiseRepeatedKey(path, owner);
         // Every catalog lists itself and the tables Access keeps for itself: one listing nothing lost
         // its pages (its page map damaged), and would show a database without tables.
         if (objects == 0)
             sourcefile::RaiseBroken(path,
                                     QStringLiteral("has a catalog that cannot be read; it is damaged."));
+    }
+
+    // Lists the object of the catalog row cracked into `fields` when it is a user table; false when the
+    // row lacks what every object has.
+    bool listObject(const QString& path, const AccessPages& checked, const CatalogColumns& at,
+                    const MdbField* fields) {
+        const unsigned char* page = mdb->pg_buf;
+        const auto pageSize = static_cast<size_t>(mdb->fmt->pg_size);
+        const unsigned char* idBytes = FieldBytes(page, pageSize, fields[at.id]);
+        const unsigned char* typeBytes = FieldBytes(page, pageSize, fields[at.type]);
+        const unsigned char* nameBytes = FieldBytes(page, pageSize, fields[at.name]);
+        // Every object has its number, its kind and its name: a row without them is damage.
+        if (!idBytes || fields[at.id].siz < 4 || !typeBytes || fields[at.type].siz < 2 || !nameBytes)
+            return false;
+        if (static_cast<int16_t>(LittleEndian(typeBytes, 2)) != MDB_TABLE) return true;
+        const unsigned char* flagBytes =
+            at.flags < 0 ? nullptr : FieldBytes(page, pageSize, fields[at.flags]);
+        auto table = std::make_unique<Table>();
+        table->name = StoredText(mdb, nameBytes, static_cast<size_t>(fields[at.name].siz));
+        MdbCatalogEntry& entry = table->entry;
+        entry.mdb = mdb;
+        entry.object_type = MDB_TABLE;
+        entry.table_pg = LittleEndian(idBytes, 4) & 0x00FFFFFF;
+        entry.flags =
+            flagBytes && fields[at.flags].siz >= 4 ? static_cast<int>(LittleEndian(flagBytes, 4)) : 0;
+        const QByteArray utf8 = table->name.toUtf8().left(MDB_MAX_OBJ_NAME);
+        std::memcpy(entry.object_name, utf8.constData(), static_cast<size_t>(utf8.size()));
+        // The tables Access keeps for itself: flagged as system tables, or named "MSys..." where
+        // the flag is missing (MSysCompactError, which compacting leaves behind).
+        if (mdb_is_system_table(&entry) || table->name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+            return true;
+        const QString tableOwner = TableOwner(table->name);
+        if (at.properties >= 0)
+            if (const unsigned char* held = FieldBytes(page, pageSize, fields[at.properties]);
+                held && fields[at.properties].siz > 0) {
+                PageFault fault;
+                const QByteArray block =
+                    checked.longValue(held, static_cast<size_t>(fields[at.properties].siz), fault);
+                if (fault || !PropertiesHold(block, &table->properties))
+                    RaiseFault(path, tableOwner, fault, QStringLiteral("properties"));
+            }
+        if (entry.table_pg >= pages) RaiseDamaged(path, tableOwner, static_cast<qint64>(entry.table_pg));
+        tables.push_back(std::move(table));
+        return true;
     }
 };
 
@@ -525,6 +650,7 @@ AccessSource::AccessSource(QString path) : m_path(std::move(path)), d(std::make_
         sourcefile::RaiseNotOfKind(m_path, QStringLiteral("an Access database (.mdb or .accdb)"));
     if (header.encrypted)
         sourcefile::RaiseBroken(m_path, QStringLiteral("is protected by a password; it cannot be read."));
+    // Jet reads and writes its files in whole pages.
     const qint64 bytes = QFileInfo(m_path).size();
     if (bytes % header.pageSize != 0)
         sourcefile::RaiseBroken(m_path, QStringLiteral("is %1 bytes long, not a whole number of its %2-byte "
@@ -608,8 +734,8 @@ private:
         }
         if (!calculated && m_widths[c] != 0) { // the common case: a number or a date in the row
             if (const unsigned char* p = FieldBytes(m_page.data(), m_pageSize, f);
-                p && static_cast<size_t>(f.siz) >= m_widths[c])
-                SetFixed(cell, type, p);
+                p && static_cast<size_t>(f.siz) >= m_widths[c] && !SetFixed(cell, type, p))
+                unreadable(c);
             return;
         }
         // A calculated value of a fixed size is stored in the column's own size; the library gives a
@@ -629,7 +755,7 @@ private:
         }
         if (calculated && !CalculatedValue(p, n)) return;
         if (m_widths[c] != 0) {
-            if (n >= m_widths[c]) SetFixed(cell, type, p);
+            if (n >= m_widths[c] && !SetFixed(cell, type, p)) unreadable(c);
             return;
         }
         switch (type) {
@@ -647,8 +773,16 @@ private:
             cell = StoredText(m_mdb, p, n);
             break;
         default:
-            break; // binary, OLE, attachment, multi-value and extended date/time data has no text
+            // Binary, OLE, attachment and multi-value data has no text, nor has a type only Access
+            // knows (0x0D, 0x11, and others Access writes, as jackcess's unsupportedFieldsTest).
+            break;
         }
+    }
+
+    [[noreturn]] void unreadable(size_t c) const {
+        sourcefile::RaiseBroken(m_path, QStringLiteral("has %1 whose column \"%2\" holds a value that "
+                                                       "cannot be read; it is damaged.")
+                                            .arg(m_owner, QString::fromUtf8(m_design[c]->name)));
     }
 
     MdbHandle* const m_mdb;
@@ -678,7 +812,7 @@ SourceTable AccessSource::read(const QString& table, const QString& orderBy) {
     const AccessPages checked(mdb, d->pages);
     const TableProperties& properties = d->tables[static_cast<size_t>(index)]->properties;
     d->requireColumns(m_path, owner, *def, properties, table, facts.retired);
-    UniqueKeys keys(*def, facts.uniqueKeys);
+    UniqueKeys keys(*def, facts.uniqueKeys, mapped.size());
     RowCells cells(mdb, checked, m_path, owner);
     SourceTable result(cells.columns(*def, defined, properties.resultTypes));
 
@@ -699,6 +833,7 @@ SourceTable AccessSource::read(const QString& table, const QString& orderBy) {
             result.appendRow(cells.row(fields, stored));
             return true;
         });
+    if (!keys.distinct()) RaiseRepeatedKey(m_path, owner);
     if (!orderBy.isEmpty()) result.orderBy(orderBy, provider::Jet);
     return result;
 }

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -125,15 +126,40 @@ QString Written(const test::TempFolder& folder, const QString& name, const QStri
 }
 
 // Until the file is compacted, Access keeps deleted rows in their pages and their objects in the
-// catalog, and counts them still: the table and the catalog count more rows than they hold.
+// catalog, and counts them still: the table and the catalog count more rows than they hold. Jet
+// drops the pages deletions emptied from the table's map, and counts their rows too.
 TEST(AccessSource, CountsLeftStaleByDeletionsReadTheLiveRows) {
+    for (const QStringList& options :
+         {QStringList{QStringLiteral("--deleted=2")},
+          QStringList{QStringLiteral("--deleted=2"), QStringLiteral("--emptied=3")}}) {
+        const test::TempFolder folder;
+        const QString path = Written(folder, QStringLiteral("Ledgers"),
+                                     QStringLiteral("Name:text\nCash\nBank\nSales\n"), options);
+        const std::unique_ptr<Source> source = Open(path);
+        EXPECT_EQ(source->tables(), L({"Ledgers"}));
+        EXPECT_EQ(Rows(source->read(QStringLiteral("Ledgers"))), (std::vector<QStringList>{L({"Cash"})}))
+            << options.join(u' ').toStdString();
+    }
+}
+
+// Large Number reads as its 64-bit integer, every digit; Date/Time Extended as its date and time to
+// the second, rounded as every date is, over the years 1 to 9999.
+TEST(AccessSource, LargeNumbersAndExtendedDatesRead) {
     const test::TempFolder folder;
-    const QString path =
-        Written(folder, QStringLiteral("Ledgers"), QStringLiteral("Name:text\nCash\nBank\nSales\n"),
-                {QStringLiteral("--deleted=2")});
-    const std::unique_ptr<Source> source = Open(path);
-    EXPECT_EQ(source->tables(), L({"Ledgers"}));
-    EXPECT_EQ(Rows(source->read(QStringLiteral("Ledgers"))), (std::vector<QStringList>{L({"Cash"})}));
+    const QString path = Written(folder, QStringLiteral("Wide"),
+                                 QStringLiteral("Big:bigint,When:extdate\n"
+                                                "42,2024-02-29 13:45:10.5\n"
+                                                "-9223372036854775808,0001-01-01\n"
+                                                "9223372036854775807,9999-12-31 23:59:59.9\n"
+                                                ",\n"));
+    const SourceTable table = Open(path)->read(QStringLiteral("Wide"));
+    EXPECT_EQ(table.columns()[0].kind, ColumnKind::Number);
+    EXPECT_EQ(table.columns()[1].kind, ColumnKind::Date);
+    EXPECT_EQ(Rows(table), (std::vector<QStringList>{
+                               L({"42", "29-Feb-2024 13:45:11"}), L({"-9223372036854775808", "01-Jan-0001"}),
+                               L({"9223372036854775807", "31-Dec-9999 23:59:59"}), L({"", ""})}));
+    EXPECT_EQ(std::get<qint64>(table.cell(0, 0)), 42);
+    EXPECT_TRUE(IsNull(table.cell(3, 1)));
 }
 
 // Access keeps the properties of a column deleted in design view.
@@ -163,6 +189,30 @@ TEST(AccessSource, RowsAccessMovedReadWhereTheyLeft) {
                                L({"row7col1", "", "", "", "", "row7col7", "", "", ""}),
                            }));
     EXPECT_TRUE(IsNull(table.cell(2, 0)));
+}
+
+// Date/Time Extended read to the second, held to the text Access keeps of each value in the same
+// table (DateExtStr: "6/14/2021 10:45:12.3456789 PM"), over years 100 to 2021.
+TEST(AccessSource, ExtendedDatesReadAsAccessWroteThem) {
+    const SourceTable table =
+        Open(SourcesData(QStringLiteral("jackcess/extDateTestV2019.accdb")))->read(QStringLiteral("Table1"));
+    const int value = table.columnNames().indexOf(QStringLiteral("DateExt"));
+    const int text = table.columnNames().indexOf(QStringLiteral("DateExtStr"));
+    ASSERT_EQ(table.recordCount(), 9);
+    const QRegularExpression written(
+        QStringLiteral(R"(^(\d+)/(\d+)/(\d+)(?: (\d+):(\d+):(\d+)\.(\d{7}) ([AP])M)?$)"));
+    for (int r = 0; r < table.recordCount(); ++r) {
+        const QRegularExpressionMatch m = written.match(table.rowTexts(r)[text]);
+        if (!m.hasMatch()) {
+            EXPECT_TRUE(IsNull(table.cell(r, value))) << "row " << r;
+            continue;
+        }
+        const auto at = [&](int n) { return m.captured(n).toInt(); };
+        const int hour = m.captured(4).isEmpty() ? 0 : at(4) % 12 + (m.captured(8) == u'P' ? 12 : 0);
+        const QDateTime expected = QDateTime(QDate(at(3), at(1), at(2)), QTime(hour, at(5), at(6)), Qt::UTC)
+                                       .addSecs(at(7) >= 5000000 ? 1 : 0);
+        EXPECT_EQ(std::get<QDateTime>(table.cell(r, value)), expected) << "row " << r;
+    }
 }
 
 // A memo reads whole wherever Access keeps it: in its row, on one other page, or in a chain of parts.
@@ -229,8 +279,7 @@ QByteArray Le32(quint32 v) {
 std::string RefusalOf(const QString& path, const QString& table) {
     auto refusal = std::async(std::launch::async, [path, table] {
         try {
-            Open(path)->read(table);
-            return std::string("read");
+            return "read " + std::to_string(Open(path)->read(table).recordCount()) + " rows";
         } catch (const vb::RuntimeError& e) {
             return e.description().toStdString();
         }
@@ -373,7 +422,7 @@ const Damage Damages[] = {
      -1,
      {{CatalogMapBits(), QByteArray(1, '\0')}},
      "Replicas",
-     "has a catalog that cannot be read; it is damaged."},
+     "has a catalog whose page map names none of its pages of rows; it is damaged."},
     {"ACatalogPageSwapped", -1, Swapped(3, 5), "Replicas",
      "has a catalog whose page 3 is not one of its pages; it is damaged."},
     {"CutToItsFirstPage",
@@ -391,56 +440,120 @@ const Damage Damages[] = {
 INSTANTIATE_TEST_SUITE_P(AccessSource, ADamagedDatabase, ::testing::ValuesIn(Damages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// 300 ledgers under a primary key, written over two pages of rows (5 and 6) after the header, the
-// page maps, the catalog and the design; the table's page map is row 2 of page 1.
-struct LedgersDamage {
+// A table the fixture writer makes, damaged or not, refused or read whole. Without a CSV of its own:
+// 300 ledgers under a primary key, written over two pages of rows (5 and 6) after the header, the page
+// maps, the catalog (page 3) and the design (page 4); the table's page map is row 2 of page 1.
+struct WrittenTable {
     const char* name;
+    const char* csv;
     void (*damage)(QByteArray& file);
-    const char* what;
+    const char* what; // the refusal, after the file's name, or "read N rows"
+    const char* option = nullptr;
 };
 
-void PrintTo(const LedgersDamage& damage, std::ostream* out) {
-    *out << damage.name;
+void PrintTo(const WrittenTable& table, std::ostream* out) {
+    *out << table.name;
 }
 
-class DamagedLedgers : public ::testing::TestWithParam<LedgersDamage> {};
+class AWrittenTable : public ::testing::TestWithParam<WrittenTable> {};
 
-TEST_P(DamagedLedgers, AreRefused) {
-    QString csv = QStringLiteral("ID:long:key,Name:text\n");
-    for (int id = 1; id <= 300; ++id)
-        csv += QStringLiteral("%1,Ledger %1\n").arg(id);
+TEST_P(AWrittenTable, IsRefusedOrReadWhole) {
+    QString csv = QString::fromUtf8(GetParam().csv);
+    if (csv.isEmpty()) {
+        csv = QStringLiteral("ID:long:key,Name:text\n");
+        for (int id = 1; id <= 300; ++id)
+            csv += QStringLiteral("%1,Ledger %1\n").arg(id);
+    }
     const test::TempFolder folder;
-    const QString path = Written(folder, QStringLiteral("Ledgers"), csv);
+    const QStringList options =
+        GetParam().option ? QStringList{QString::fromUtf8(GetParam().option)} : QStringList{};
+    const QString path = Written(folder, QStringLiteral("Ledgers"), csv, options);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
-    ASSERT_EQ(bytes.size(), 7 * Page);
-    GetParam().damage(bytes);
+    if (GetParam().damage) GetParam().damage(bytes);
     ASSERT_TRUE(file.seek(0) && file.write(bytes) == bytes.size());
     file.close();
-    EXPECT_EQ(RefusalOf(path, QStringLiteral("Ledgers")), Refused(path, QString::fromUtf8(GetParam().what)));
+    const std::string what = GetParam().what;
+    EXPECT_EQ(RefusalOf(path, QStringLiteral("Ledgers")),
+              what.rfind("read ", 0) == 0 ? what : Refused(path, QString::fromStdString(what)));
 }
 
-const LedgersDamage LedgersDamages[] = {
+// Where row `row` of page `page` starts.
+qsizetype RowAt(const QByteArray& file, qsizetype page, int row) {
+    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(file[at]); };
+    const qsizetype entry = page * Page + 14 + 2 * row;
+    return page * Page + ((byte(entry) | byte(entry + 1) << 8) & 0x1fff);
+}
+
+void CopyPage(QByteArray& file, qsizetype from, qsizetype to) {
+    file.replace(to * Page, Page, file.mid(from * Page, Page));
+}
+
+QByteArray Texts(const char* head, const char* row, int rows) {
+    QByteArray csv(head);
+    for (int r = 1; r <= rows; ++r)
+        csv += QByteArray(row).replace("%1", QByteArray::number(r));
+    return csv;
+}
+const QByteArray TextKeys = Texts("Code:text:unique\n", "Code %1\n", 300);
+const QByteArray NoAndTextKeys = Texts("Flag:bool:unique,Code:text:unique\n", "0,Code %1\n", 300);
+
+const char* const RepeatedKey =
+    "has a table \"Ledgers\" with two rows of one key its design keeps unique; it is damaged.";
+const char* const UnreadableDesign = "has a table \"Ledgers\" whose design cannot be read; it is damaged.";
+
+const WrittenTable WrittenTables[] = {
     // Every page still the table's, every row whole: only the keys show the rows read twice.
-    {"APageCopiedOverAnotherOfItsTable",
-     [](QByteArray& file) { file.replace(6 * Page, Page, file.mid(5 * Page, Page)); },
-     "has a table \"Ledgers\" with two rows of one key its design keeps unique; it is damaged."},
-    // The count at byte 16 of the design (page 4) is no measure of what a key's set must hold.
-    {"ItsDesignCountingFourBillionRows",
-     [](QByteArray& file) { file.replace(4 * Page + 16, 4, QByteArray(4, '\xff')); },
-     "has a table \"Ledgers\" whose design counts 4294967295 rows where its pages list 300; it is damaged."},
-    {"ItsLastPageDroppedFromItsMap",
+    {"APageCopiedOverAnotherOfItsTable", nullptr, [](QByteArray& file) { CopyPage(file, 5, 6); },
+     RepeatedKey},
+    // The count at byte 16 of the design is a writer's figure: no measure of the rows, nor of what
+    // a key's set must hold.
+    {"ItsDesignCountingFourBillionRows", nullptr,
+     [](QByteArray& file) { file.replace(4 * Page + 16, 4, QByteArray(4, '\xff')); }, "read 300 rows"},
+    // Jet itself drops pages from a map (those deletions emptied): a map naming pages is the table's
+    // own word on them, and no fact shows the rows of a page it left out.
+    {"ItsLastPageDroppedFromItsMap", nullptr,
+     [](QByteArray& file) { file[RowAt(file, 1, 2) + 5] = char(file[RowAt(file, 1, 2) + 5] & ~0x40); },
+     "read 155 rows"},
+    // Its map's row zeroed, its pages untouched: they name the table and hold its live rows.
+    {"ItsMapZeroed", nullptr,
+     [](QByteArray& file) { file.replace(RowAt(file, 1, 2), 4 + 5, QByteArray(9, '\0')); },
+     "has a table \"Ledgers\" whose page map names none of its pages of rows; it is damaged."},
+    // As an Access 97 file may leave a table: a count, no page in its map, none naming it.
+    {"ItsMapAndPagesZeroedItsCountLeft", nullptr,
      [](QByteArray& file) {
-         const auto offset = [&](qsizetype at) { return static_cast<unsigned char>(file[at]); };
-         const qsizetype row = (offset(Page + 18) | offset(Page + 19) << 8) & 0x1fff;
-         file[Page + row + 5] =
-             char(file[Page + row + 5] & ~0x40); // page 6: bit 6 of the bitmap's first byte
+         file.replace(RowAt(file, 1, 2), 9, QByteArray(9, '\0'));
+         file.replace(5 * Page, 2 * Page, QByteArray(2 * Page, '\0'));
      },
-     "has a table \"Ledgers\" whose design counts 300 rows where its pages list 155; it is damaged."},
+     "read 0 rows"},
+    // The column entries start at byte 63 of the design, after the index's 12 bytes; 25 bytes each,
+    // the column's number at byte 5 of its entry: Name's 1 made 9, past the rows' 2 columns.
+    {"AColumnNumberPastTheRowsCount", nullptr,
+     [](QByteArray& file) { file[4 * Page + 63 + 12 + 25 + 5] = 9; }, UnreadableDesign},
+    {"AnExtendedDateNotOfDigits", "When:extdate\n2024-01-01\n",
+     [](QByteArray& file) { file[file.indexOf("0000000000000738885:")] = 'x'; },
+     "has a table \"Ledgers\" whose column \"When\" holds a value that cannot be read; it is damaged."},
+    // A row written before a column was added holds fewer columns than the column's number; with a
+    // deleted fixed column still in the row, the library would place the added date past its end.
+    {"ADateAddedAfterTheRows", "ID:long,Gone:long:deleted,Name:text,When:date:added\n1,7,,\n", nullptr,
+     "read 1 rows"},
+    // What a unique index holds, and what it does not: an ordinary index repeats; Nulls repeat; a
+    // Yes/No is held by its value, which is no bytes of the row; a text key and the catalog's are
+    // held too.
+    {"AnOrdinaryIndexOverRepeatedValues", "ID:long:key,Name:text:index\n1,A\n2,A\n", nullptr, "read 2 rows"},
+    {"TwoNullsUnderAUniqueIndex", "ID:long:key,Code:text:unique\n1,\n2,\n", nullptr, "read 2 rows"},
+    {"AYesNoBesideATextInAUniqueKey", "Flag:bool:unique,Code:text:unique\n1,A\n0,A\n", nullptr,
+     "read 2 rows"},
+    {"ATextKeyRepeatedByACopiedPage", TextKeys.constData(), [](QByteArray& file) { CopyPage(file, 5, 6); },
+     RepeatedKey},
+    {"ANoAndATextKeyRepeatedByACopiedPage", NoAndTextKeys.constData(),
+     [](QByteArray& file) { CopyPage(file, 5, 6); }, RepeatedKey},
+    {"ACatalogPageCopiedOverAnother", "Name:text\nCash\n", [](QByteArray& file) { CopyPage(file, 3, 4); },
+     "has a catalog with two rows of one key its design keeps unique; it is damaged.", "--catalog-pages=2"},
 };
 
-INSTANTIATE_TEST_SUITE_P(AccessSource, DamagedLedgers, ::testing::ValuesIn(LedgersDamages),
+INSTANTIATE_TEST_SUITE_P(AccessSource, AWrittenTable, ::testing::ValuesIn(WrittenTables),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A memo field of 5 bytes, shorter than the 12 of its header: its row's end of data moved back.
