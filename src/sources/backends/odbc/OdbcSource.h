@@ -57,24 +57,12 @@ public:
 
 private:
     QStringList list(const QString& type);
-    // Connects the handle with the connection string `text`, as the driver answered.
-    SQLRETURN connect(const QString& text);
     // Gives the columns of the table being read (followed by `marks` columns of BLOB marks) the names
     // the table spells them with, where the driver labels them otherwise.
     void ownNames(std::vector<SourceColumn>& columns, size_t marks) const;
-    // The database engine, as the driver names it.
-    QString engineName() const;
     SourceTable readRows(const QString& table, const QString& orderBy);
-    // Turns the cells of a table read as stored that are REAL infinities, which SQLite's driver hands
-    // out as texts, into those numbers.
-    void storedInfinities(SourceTable& table) const;
-    // Turns the exact decimals of a table that are not finite, which drivers hand out as texts
-    // (PostgreSQL's NaN and infinities), into those numbers.
-    void exactNotFinite(SourceTable& table) const;
     // The names of the columns `select` gives, as the database spells them.
     QStringList columnNames(const QString& select);
-    // Raises that the data source lists no table, naming it, with the driver's `reason` where it gave one.
-    [[noreturn]] void raiseNoTable(const QString& reason) const;
     // One reading of `sql`, a row at a time where `oneRow`; none when a bound column's value was cut
     // short and the statement's cursor cannot read it again. `widths` holds by column the bytes a cell is
     // bound with (0 as the column's description asks, -1 read with SQLGetData), and is widened for each
