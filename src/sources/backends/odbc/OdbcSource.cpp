@@ -274,7 +274,7 @@ std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<
     std::vector<ResultColumn> columns(static_cast<size_t>(count));
     SourceTable result = describeResult(stmt, widths, columns);
     if (d->forcedWay == CutWay::InPlace && !grant.positionsInBlock()) oneRow = true;
-    const SQLULEN rows = ChooseBlockRows(stmt, d->db.handle(), columns, oneRow);
+    const SQLULEN rows = ChooseBlockRows(stmt, grant.getData, columns, oneRow);
     d->blockRows = rows;
     d->cutWay = ChooseCutWay(grant, rows, d->forcedWay);
     const std::unique_ptr<CutValues> cutValues = MakeCutValues(d->cutWay, rows);
