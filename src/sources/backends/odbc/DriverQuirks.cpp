@@ -196,9 +196,9 @@ std::optional<std::vector<SQLLEN>> LongestValues(SQLHDBC dbc, const QString& eng
     QString longest;
     if (engine == QLatin1String("SQLite"))
         longest = QStringLiteral("max(length(cast(%1 as blob)) * (((%1 >= x'') is 1) + 1)) + 3");
-    else if ((engine == QLatin1String("MariaDB") || engine == QLatin1String("MySQL")) && narrow)
+    else if (MariaDb(engine) && narrow)
         longest = QStringLiteral("max(octet_length(convert(%1 using utf8mb4)))");
-    else if (engine == QLatin1String("MariaDB") || engine == QLatin1String("MySQL"))
+    else if (MariaDb(engine))
         longest = QStringLiteral("4 * max(char_length(%1))");
     else
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "sources/backends/ConnectionString.h"
 #include "sources/backends/odbc/BlockCells.h"
+#include "sources/backends/odbc/Connection.h"
 #include "sources/backends/odbc/CutValues.h"
 #include "sources/backends/odbc/DriverQuirks.h"
 #include "sources/backends/odbc/NotFinite.h"
@@ -9,17 +10,13 @@
 #include "sources/backends/odbc/Statement.h"
 #include "sources/backends/ProviderError.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
-#include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,17 +25,9 @@ namespace quibo {
 using namespace odbc;
 
 struct OdbcSource::Impl {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    bool connected = false;
-    // Texts are fetched as the driver's UTF-8 bytes rather than wide (see NarrowTexts).
-    bool narrow = false;
-    // Each value keeps its own type whatever its column declares (SQLite), and statements go as UTF-8,
-    // which the driver's wide entry points would cut to a byte a character.
-    bool storedTypes = false, utf8Calls = false;
-    // The driver misreads a row it reports positioning to (see MisreadsPositionedRows).
-    bool misreadsPositions = false;
-    QString engine;
+    Impl(const QString& connection, const QString& user, const QString& password, const QString& source)
+        : db(connection, user, password, source) {}
+    Connection db;
     // The identifier quote of the driver, "" where it has none.
     QString quote;
     // The columns of BlobMarks that follow the table's in the query, and how a BLOB's text reads (SQLite).
@@ -57,89 +46,14 @@ struct OdbcSource::Impl {
     // where the driver labels them otherwise (SQLite's); none where it does not.
     QString query;
     QStringList ownNames;
-    // PostgreSQL's search path, the schemas a bare table name is looked for in, in order; none for
-    // the other engines, whose tables are all the data source's database holds.
-    std::optional<QStringList> searchPath;
-    ~Impl() {
-        if (connected) SQLDisconnect(dbc);
-        if (dbc) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
-    }
 };
 
-OdbcSource::OdbcSource(const QString& connection, const QString& user, const QString& password)
-    : d(std::make_unique<Impl>()) {
+OdbcSource::OdbcSource(const QString& connection, const QString& user, const QString& password) {
     // A connection without a data source is named by its database.
     const ConnectionString parts(connection);
     m_name =
         parts.value(parts.has(QStringLiteral("DSN")) ? QStringLiteral("DSN") : QStringLiteral("Database"));
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d->env))) throw std::bad_alloc();
-    Check(SQLSetEnvAttr(d->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-          SQL_HANDLE_ENV, d->env);
-    Check(SQLAllocHandle(SQL_HANDLE_DBC, d->env, &d->dbc), SQL_HANDLE_ENV, d->env);
-
-    QString text = connection;
-    // SQLite's driver would create a database file for a path that names none.
-    const bool sqlite = SqliteDriver(d->env, connection);
-    if (sqlite) text += QStringLiteral(";NoCreat=1");
-    if (!user.isEmpty()) text += QStringLiteral(";UID=") + OdbcValue(user);
-    if (!password.isEmpty()) text += QStringLiteral(";PWD=") + OdbcValue(password);
-    const SQLRETURN connected = connect(text);
-    // Its database file cannot be opened: the source holds no table, and where there is no such file the
-    // user is told so rather than that the driver failed to connect.
-    if (sqlite && !SQL_SUCCEEDED(connected)) {
-        const QString file = SqliteFile(connection);
-        if (!file.isEmpty() && !QFileInfo::exists(file))
-            raiseNoTable(QStringLiteral("the file ") + file + QStringLiteral(" does not exist."));
-        raiseNoTable(Diagnostics(SQL_HANDLE_DBC, d->dbc));
-    }
-    // A name the driver manager finds in neither list of data sources.
-    if (!SQL_SUCCEEDED(connected) && parts.has(QStringLiteral("DSN")) &&
-        DiagnosticState(SQL_HANDLE_DBC, d->dbc) == QLatin1String("IM002"))
-        RaiseProviderError(provider::Odbc,
-                           QStringLiteral("The %1 is not defined: data sources are defined in %2.")
-                               .arg(describe(), DataSourceFiles()));
-    Check(connected, SQL_HANDLE_DBC, d->dbc);
-    d->connected = true;
-
-    const QString engine = engineName();
-    // A session whose results its driver cannot read exactly is opened again asking for UTF-8.
-    if (const QString utf8 = Utf8Session(d->dbc, engine); !utf8.isEmpty()) {
-        SQLDisconnect(d->dbc);
-        d->connected = false;
-        Check(connect(text + utf8), SQL_HANDLE_DBC, d->dbc);
-        d->connected = true;
-    }
-    const TextCalls texts = NarrowTexts(d->dbc, engine);
-    if (!texts.exact)
-        RaiseProviderError(provider::Odbc,
-                           QStringLiteral("The %1 hands texts out only in a character set other than UTF-8, "
-                                          "which the program cannot read exactly: reach the database through "
-                                          "its Unicode driver (for PostgreSQL, \"PostgreSQL Unicode\").")
-                               .arg(describe()));
-    d->narrow = texts.narrow;
-    d->utf8Calls = texts.utf8Calls;
-    d->storedTypes = engine == QLatin1String("SQLite");
-    d->misreadsPositions = MisreadsPositionedRows(engine);
-    d->engine = engine;
-    if (engine == QLatin1String("PostgreSQL"))
-        d->searchPath = QueryTexts(d->dbc, "select unnest(current_schemas(false))", d->narrow);
-}
-
-SQLRETURN OdbcSource::connect(const QString& text) {
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    return SQLDriverConnectW(d->dbc, nullptr, const_cast<SQLWCHAR*>(Wide(text)), SQL_NTS, out, 1024,
-                             &outLength, SQL_DRIVER_NOPROMPT);
-}
-
-QString OdbcSource::engineName() const {
-    SQLWCHAR engineText[64] = {};
-    SQLSMALLINT engineLength = 0;
-    if (SQL_SUCCEEDED(SQLGetInfoW(d->dbc, SQL_DBMS_NAME, engineText, sizeof engineText - sizeof(SQLWCHAR),
-                                  &engineLength)))
-        return NameText(engineText, engineLength, 63);
-    return {};
+    d = std::make_unique<Impl>(connection, user, password, describe());
 }
 
 size_t OdbcSource::blockRows() const {
@@ -147,7 +61,7 @@ size_t OdbcSource::blockRows() const {
 }
 
 bool OdbcSource::narrowTexts() const {
-    return d->narrow;
+    return d->db.narrow();
 }
 
 size_t OdbcSource::executions() const {
@@ -170,13 +84,13 @@ QStringList OdbcSource::list(const QString& type) {
     SQLWCHAR catalogText[256] = {};
     SQLINTEGER catalogLength = 0;
     QString catalog;
-    if (SQL_SUCCEEDED(SQLGetConnectAttrW(d->dbc, SQL_ATTR_CURRENT_CATALOG, catalogText,
+    if (SQL_SUCCEEDED(SQLGetConnectAttrW(d->db.handle(), SQL_ATTR_CURRENT_CATALOG, catalogText,
                                          SQLINTEGER(sizeof catalogText - sizeof(SQLWCHAR)),
                                          &catalogLength)) &&
         catalogLength > 0)
         catalog =
             FromWide(catalogText, WideLength(catalogText, catalogLength / qsizetype(sizeof(SQLWCHAR)), 255));
-    Statement stmt(d->dbc);
+    Statement stmt(d->db.handle());
     stmt.check(SQLTablesW(stmt.get(), catalog.isEmpty() ? nullptr : const_cast<SQLWCHAR*>(Wide(catalog)),
                           catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0,
                           const_cast<SQLWCHAR*>(Wide(type)), SQL_NTS));
@@ -188,11 +102,11 @@ QStringList OdbcSource::list(const QString& type) {
         if (rc == SQL_NO_DATA) break;
         stmt.check(rc);
         qsizetype schema = 0;
-        if (d->searchPath) {
-            schema = d->searchPath->indexOf(TextData(stmt, 2, d->narrow).value_or(QString()));
+        if (d->db.searchPath()) {
+            schema = d->db.searchPath()->indexOf(TextData(stmt, 2, d->db.narrow()).value_or(QString()));
             if (schema < 0) continue;
         }
-        if (const auto name = TextData(stmt, 3, d->narrow)) names.emplace_back(schema, *name);
+        if (const auto name = TextData(stmt, 3, d->db.narrow())) names.emplace_back(schema, *name);
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -210,20 +124,14 @@ QStringList OdbcSource::tables() {
         // SQLite's driver lists a file that is not a database, or a damaged one, as empty: reading its
         // schema says which.
         QString reason;
-        if (d->storedTypes) {
-            Statement probe(d->dbc);
+        if (d->db.storedTypes()) {
+            Statement probe(d->db.handle());
             if (!SQL_SUCCEEDED(ExecDirect(probe, QStringLiteral("select count(*) from sqlite_master"), true)))
                 reason = Diagnostics(SQL_HANDLE_STMT, probe.get());
         }
-        raiseNoTable(reason);
+        RaiseNoTable(describe(), reason);
     }
     return names;
-}
-
-void OdbcSource::raiseNoTable(const QString& reason) const {
-    QString message = QStringLiteral("The ") + describe() + QStringLiteral(" lists no table");
-    RaiseProviderError(provider::Odbc, reason.isEmpty() ? message + QLatin1Char('.')
-                                                        : message + QStringLiteral(": ") + reason);
 }
 
 QStringList OdbcSource::views() {
@@ -241,8 +149,8 @@ QString OdbcSource::quoted(const QString& name) const {
 
 SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
     SourceTable rows = readRows(table, orderBy);
-    if (d->storedTypes)
-        StoredInfinities(d->dbc, d->query, rows);
+    if (d->db.storedTypes())
+        StoredInfinities(d->db.handle(), d->query, rows);
     else
         ExactNotFinite(rows);
     return rows;
@@ -252,15 +160,15 @@ SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {
     SQLWCHAR quoteChars[8] = {};
     SQLSMALLINT quoteLength = 0;
     d->quote.clear();
-    if (SQL_SUCCEEDED(
-            SQLGetInfoW(d->dbc, SQL_IDENTIFIER_QUOTE_CHAR, quoteChars, sizeof quoteChars, &quoteLength)))
+    if (SQL_SUCCEEDED(SQLGetInfoW(d->db.handle(), SQL_IDENTIFIER_QUOTE_CHAR, quoteChars, sizeof quoteChars,
+                                  &quoteLength)))
         d->quote = NameText(quoteChars, quoteLength, 7).trimmed();
     const QString from = QStringLiteral(" from ") + quoted(table);
     d->ownNames.clear();
-    if (d->storedTypes) d->ownNames = SqliteColumns(d->dbc, table).value_or(QStringList());
+    if (d->db.storedTypes()) d->ownNames = SqliteColumns(d->db.handle(), table).value_or(QStringList());
     // The columns as the table spells them, where they are needed.
     QStringList names;
-    if (!orderBy.isEmpty() || d->storedTypes) names = columnNames(QStringLiteral("select *") + from);
+    if (!orderBy.isEmpty() || d->db.storedTypes()) names = columnNames(QStringLiteral("select *") + from);
     QString order;
     if (!orderBy.isEmpty()) {
         // The order column as the table spells it: a quoted name is matched with regard to case by
@@ -277,16 +185,16 @@ SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {
     // Names a view repeats cannot be told apart, and a text of that form then stands, but in a column
     // read as stored.
     QString marks;
-    if (d->storedTypes && QSet<QString>(names.begin(), names.end()).size() == names.size()) {
+    if (d->db.storedTypes() && QSet<QString>(names.begin(), names.end()).size() == names.size()) {
         QStringList columns;
         for (const QString& name : names)
             columns.append(quoted(name));
         marks = BlobMarks(columns);
     }
     d->marks = 0;
-    d->blobs = !d->storedTypes   ? BlockCells::Blobs::None
-               : marks.isEmpty() ? BlockCells::Blobs::AsStored
-                                 : BlockCells::Blobs::Unmarked;
+    d->blobs = !d->db.storedTypes() ? BlockCells::Blobs::None
+               : marks.isEmpty()    ? BlockCells::Blobs::AsStored
+                                    : BlockCells::Blobs::Unmarked;
     QString sql = QStringLiteral("select *") + from + order;
     d->query = sql;
     // A value that outgrows its buffer is finished as the statement's cursor allows (CutValues), and its
@@ -313,9 +221,9 @@ bool OdbcSource::fitLongest(const QString& sql, std::vector<SQLLEN>& widths) {
     QStringList quotedNames;
     for (const QString& name : d->described)
         quotedNames.append(quoted(name));
-    const auto longest = LongestValues(d->dbc, d->engine, sql, quotedNames, d->narrow);
+    const auto longest = LongestValues(d->db.handle(), d->db.engine(), sql, quotedNames, d->db.narrow());
     if (!longest) return false;
-    const SQLLEN unit = d->narrow ? 1 : SQLLEN(sizeof(SQLWCHAR));
+    const SQLLEN unit = d->db.narrow() ? 1 : SQLLEN(sizeof(SQLWCHAR));
     for (size_t c = 0; c < widths.size() && c < longest->size(); ++c) {
         const auto [cType, width] = d->bound[c];
         if ((cType == SQL_C_CHAR || cType == SQL_C_WCHAR) && widths[c] >= 0 && (*longest)[c] + unit > width) {
@@ -329,7 +237,7 @@ bool OdbcSource::fitLongest(const QString& sql, std::vector<SQLLEN>& widths) {
 SourceTable OdbcSource::describeResult(const Statement& stmt, const std::vector<SQLLEN>& widths,
                                        std::vector<ResultColumn>& columns) {
     std::vector<SourceColumn> names;
-    DescribeColumns(stmt, widths, d->narrow, d->storedTypes, d->utf8Calls, names, columns);
+    DescribeColumns(stmt, widths, d->db.narrow(), d->db.storedTypes(), d->db.utf8Calls(), names, columns);
     ownNames(names, d->marks);
     // The table's columns, then the marks of its BLOBs, each a whole number.
     const size_t width = columns.size() - std::min(d->marks, columns.size());
@@ -354,19 +262,19 @@ SourceTable OdbcSource::describeResult(const Statement& stmt, const std::vector<
 
 std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<SQLLEN>& widths,
                                                 bool oneRow) {
-    Statement stmt(d->dbc);
+    Statement stmt(d->db.handle());
     ++d->executions;
     AskStaticCursor(stmt);
-    stmt.check(ExecDirect(stmt, sql, d->utf8Calls));
+    stmt.check(ExecDirect(stmt, sql, d->db.utf8Calls()));
     // Read back once the statement ran: a driver may keep another cursor with no more than a warning.
-    const CursorGrant grant = ReadGrant(stmt, d->dbc, d->misreadsPositions);
+    const CursorGrant grant = ReadGrant(stmt, d->db.handle(), d->db.misreadsPositions());
     SQLSMALLINT count = 0;
     stmt.check(SQLNumResultCols(stmt.get(), &count));
     widths.resize(size_t(count), 0);
     std::vector<ResultColumn> columns(static_cast<size_t>(count));
     SourceTable result = describeResult(stmt, widths, columns);
     if (d->forcedWay == CutWay::InPlace && !grant.positionsInBlock()) oneRow = true;
-    const SQLULEN rows = ChooseBlockRows(stmt, d->dbc, columns, oneRow);
+    const SQLULEN rows = ChooseBlockRows(stmt, grant.getData, columns, oneRow);
     d->blockRows = rows;
     d->cutWay = ChooseCutWay(grant, rows, d->forcedWay);
     const std::unique_ptr<CutValues> cutValues = MakeCutValues(d->cutWay, rows);
@@ -376,7 +284,7 @@ std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<
     stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_STATUS_PTR, status.data(), 0));
     BindColumns(stmt, rows, columns);
 
-    BlockCells block(columns, size_t(result.fieldCount()), rows, d->narrow, d->blobs, *result.texts());
+    BlockCells block(columns, size_t(result.fieldCount()), rows, d->db.narrow(), d->blobs, *result.texts());
     const auto readWhole = [&](const CutCell& cut) { block.readWhole(stmt, cut); };
     // The rows of the result before the block; where the cursor left the block to finish its cut
     // values, the next is fetched by its place.
@@ -402,14 +310,14 @@ std::optional<SourceTable> OdbcSource::readOnce(const QString& sql, std::vector<
 }
 
 QStringList OdbcSource::columnNames(const QString& select) {
-    Statement probe(d->dbc);
-    probe.check(ExecDirect(probe, select + QStringLiteral(" where 1=0"), d->utf8Calls));
+    Statement probe(d->db.handle());
+    probe.check(ExecDirect(probe, select + QStringLiteral(" where 1=0"), d->db.utf8Calls()));
     SQLSMALLINT count = 0;
     probe.check(SQLNumResultCols(probe.get(), &count));
     std::vector<ResultColumn> columns(static_cast<size_t>(count));
     std::vector<SourceColumn> described;
-    DescribeColumns(probe, std::vector<SQLLEN>(size_t(count), -1), d->narrow, d->storedTypes, d->utf8Calls,
-                    described, columns);
+    DescribeColumns(probe, std::vector<SQLLEN>(size_t(count), -1), d->db.narrow(), d->db.storedTypes(),
+                    d->db.utf8Calls(), described, columns);
     ownNames(described, 0);
     QStringList names;
     for (const SourceColumn& column : described)

@@ -16,17 +16,18 @@ class Statement;
 struct ResultColumn;
 } // namespace odbc
 
-// A named ODBC data source reached through the unixODBC driver manager's
-// wide-character API. Tables are listed then views, each name once, of the
-// connection's own database (on PostgreSQL, of the schemas on its search path,
-// which a bare name reads); names in queries are quoted with the driver's own
-// identifier quote, so "Order By" is the database's own ordering. Rows are
-// fetched a block at a time into bound buffers, long texts too, each buffer
-// widened as the data needs, and a value a buffer cut short is finished as the cursor the driver
-// granted allows (odbc::CutValues); texts wide, or as UTF-8 where the driver's own
-// bytes are UTF-8 and faster (SQLite, MariaDB, PostgreSQL under a UTF-8 locale or through its ANSI
-// driver). Exact decimals keep every digit (as text), single-precision values read as a Single shows
-// them, an unsigned BIGINT its digits, numbers that are not finite as those numbers.
+// A named ODBC data source reached through the unixODBC driver manager (odbc::Connection). Tables are
+// listed then views, each name once, of the connection's own database (on PostgreSQL, of the schemas on
+// its search path, which a bare name reads); names in queries are quoted with the driver's own
+// identifier quote, so "Order By" is the database's own ordering. A table is read in three steps: its
+// columns bound (odbc::ResultColumn), rows fetched a block at a time into the bound buffers, long texts
+// too, each buffer widened as the data needs (odbc::BlockCells), and the values a buffer cut short
+// finished as the cursor the driver granted allows (odbc::CutValues). Texts are fetched wide, or as
+// UTF-8 where the driver's own bytes are UTF-8 and faster (SQLite; MariaDB, on a session asked for
+// utf8mb4 where needed; PostgreSQL under a UTF-8 locale, or through its ANSI driver with a UTF-8 client
+// encoding). Exact decimals keep every digit (as text), single-precision values read as a Single shows
+// them, an unsigned BIGINT its digits, numbers that are not finite as those numbers (odbc::ExactNotFinite,
+// odbc::StoredInfinities).
 class OdbcSource final : public Source {
 public:
     // `connection` is the program's "DSN=..." string; user and password are
@@ -40,12 +41,13 @@ public:
     QString describe() const override;
 
     // The rows of each block the last read fetched: more than one unless a value too long for any
-    // buffer made its column be read piece by piece, a row at a time.
+    // buffer made its column be read piece by piece, or the query ran again a row at a time.
     size_t blockRows() const;
     // How many times the last read ran its query: once; once more where a block's buffers cut a value
-    // short that the statement's cursor can neither read where it stands nor fetch again (and a third
-    // time, a row at a time, where the longest values cannot be asked for); on SQLite once more where a
-    // BLOB's text is met, for the columns that mark the BLOBs.
+    // short that the statement's cursor can neither read where it stands nor fetch again, bound to fit
+    // the longest values, or a row at a time where those cannot be asked for (and a row at a time once
+    // more should a value still outgrow its fit); on SQLite once more where a BLOB's text is met, for
+    // the columns that mark the BLOBs.
     size_t executions() const;
     // How the last read finished the values its buffers cut short.
     odbc::CutWay cutWay() const;
@@ -57,26 +59,16 @@ public:
 
 private:
     QStringList list(const QString& type);
-    // Connects the handle with the connection string `text`, as the driver answered.
-    SQLRETURN connect(const QString& text);
     // Gives the columns of the table being read (followed by `marks` columns of BLOB marks) the names
     // the table spells them with, where the driver labels them otherwise.
     void ownNames(std::vector<SourceColumn>& columns, size_t marks) const;
-    // The database engine, as the driver names it.
-    QString engineName() const;
+    // The table as its rows read, numbers that are not finite still as the driver hands them out.
     SourceTable readRows(const QString& table, const QString& orderBy);
-    // Turns the cells of a table read as stored that are REAL infinities, which SQLite's driver hands
-    // out as texts, into those numbers.
-    void storedInfinities(SourceTable& table) const;
-    // Turns the exact decimals of a table that are not finite, which drivers hand out as texts
-    // (PostgreSQL's NaN and infinities), into those numbers.
-    void exactNotFinite(SourceTable& table) const;
     // The names of the columns `select` gives, as the database spells them.
     QStringList columnNames(const QString& select);
-    // Raises that the data source lists no table, naming it, with the driver's `reason` where it gave one.
-    [[noreturn]] void raiseNoTable(const QString& reason) const;
-    // One reading of `sql`, a row at a time where `oneRow`; none when a bound column's value was cut
-    // short and the statement's cursor cannot read it again. `widths` holds by column the bytes a cell is
+    // One reading of `sql`, a row at a time where `oneRow`; none when the query is to run again: a bound
+    // column's value was cut short that the statement's cursor cannot read again, or a BLOB's text was
+    // met that only the marks can settle. `widths` holds by column the bytes a cell is
     // bound with (0 as the column's description asks, -1 read with SQLGetData), and is widened for each
     // column cut.
     std::optional<SourceTable> readOnce(const QString& sql, std::vector<SQLLEN>& widths, bool oneRow);

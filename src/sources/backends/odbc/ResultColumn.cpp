@@ -306,7 +306,8 @@ void DescribeColumns(const Statement& stmt, const std::vector<SQLLEN>& widths, b
     }
 }
 
-SQLULEN ChooseBlockRows(const Statement& stmt, SQLHDBC dbc, std::vector<ResultColumn>& columns, bool oneRow) {
+SQLULEN ChooseBlockRows(const Statement& stmt, SQLUINTEGER getData, std::vector<ResultColumn>& columns,
+                        bool oneRow) {
     size_t rowBytes = 0, lastBound = 0, firstRead = columns.size();
     for (size_t c = 0; c < columns.size(); ++c) {
         rowBytes += size_t(columns[c].width);
@@ -317,9 +318,7 @@ SQLULEN ChooseBlockRows(const Statement& stmt, SQLHDBC dbc, std::vector<ResultCo
     if (oneRow) rows = 1;
     if (firstRead < columns.size()) {
         rows = 1;
-        SQLUINTEGER extensions = 0; // a bitmask of 32 bits
-        SQLGetInfoW(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr);
-        if (firstRead < lastBound && !(extensions & SQL_GD_ANY_COLUMN))
+        if (firstRead < lastBound && !(getData & SQL_GD_ANY_COLUMN))
             for (ResultColumn& column : columns)
                 column.cType = 0, column.width = 0;
     }

@@ -35,8 +35,10 @@ void DescribeColumns(const Statement& stmt, const std::vector<SQLLEN>& widths, b
 // The rows of a block, as the driver takes them. Cells are fetched a block of rows at a time into
 // bound buffers; long texts with SQLGetData, which drivers allow only one row at a time, after the
 // last bound column unless they say otherwise (else nothing is bound).
-// Blocks of one row where `oneRow`.
-SQLULEN ChooseBlockRows(const Statement& stmt, SQLHDBC dbc, std::vector<ResultColumn>& columns, bool oneRow);
+// Blocks of one row where `oneRow`. `getData` is what the driver's SQLGetData allows (SQL_GD_*, see
+// ReadGrant).
+SQLULEN ChooseBlockRows(const Statement& stmt, SQLUINTEGER getData, std::vector<ResultColumn>& columns,
+                        bool oneRow);
 void BindColumns(const Statement& stmt, SQLULEN rows, std::vector<ResultColumn>& columns);
 // Binds again, for the blocks that follow, each bound column that `widths` holds wider.
 void BindWider(const Statement& stmt, SQLULEN rows, const std::vector<SQLLEN>& widths,

@@ -289,12 +289,7 @@ void PrintTo(const Option& option, std::ostream* os) {
 class OdbcOption : public ::testing::TestWithParam<Option> {
 protected:
     void SetUp() override {
-        if (!GetParam().server) return;
-        const QString why = test::OdbcServersUnavailable();
-        if (why.isEmpty()) return;
-        const char* ci = std::getenv("CI");
-        if (ci && std::strcmp(ci, "true") == 0) FAIL() << "no database servers: " << why.toStdString();
-        GTEST_SKIP() << "no database servers: " << why.toStdString();
+        if (GetParam().server) test::SkipWithoutOdbcServers();
     }
 
     std::unique_ptr<Source> open(const QString& dsn) {
