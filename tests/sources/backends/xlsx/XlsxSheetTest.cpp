@@ -13,6 +13,8 @@
 
 #include <zip.h>
 
+#include <optional>
+
 namespace quibo {
 namespace {
 
@@ -102,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SheetCase{
             "References", Inline("a&amp;b&lt;c&gt;&quot;&apos;&#65;&#x42;&#233;"), {"a&b<c>\"'AB\u00e9"}},
+        // A reference to U+0000 is kept, for the scanner and the parser: a text is never cut there.
+        SheetCase{"ANulReferenceIsKept",
+                  Inline("a&#0;b") + "<!-- c -->" + Inline("c&#x0;d"),
+                  {QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+                   QStringLiteral("c") + QChar(0) + QStringLiteral("d")}},
         SheetCase{"UnknownReferencesStand", Inline("&foo; &am; &#; &#12a; &"), {"&foo; &am; &#; &#12a; &"}},
         // A U+FEFF is a byte-order mark only as a part's first character.
         SheetCase{"AnFeffBeginningAText",
@@ -355,6 +362,157 @@ TEST(XlsxWorkbook, PartNamesWithBackslashesRead) {
     ASSERT_EQ(table.recordCount(), 1);
     EXPECT_EQ(table.text(0, 0), QStringLiteral("7"));
 }
+
+// A workbook of one sheet "S" whose header "Name" is a shared string and whose record holds `text`
+// twice, as the second shared string and as an inline string; both parts begin with `head` (a mark,
+// a declaration) and hold `text` as written.
+QString WriteDeclared(const test::TempFolder& folder, const std::string& head, const std::string& text) {
+    return WritePackage(
+        folder,
+        {{"[Content_Types].xml", Types},
+         {"_rels/.rels", PackageRels},
+         {"xl/workbook.xml", Workbook},
+         {"xl/_rels/workbook.xml.rels", SharedStringsRels},
+         {"xl/sharedStrings.xml", head + "<sst><si><t>Name</t></si><si><t>" + text + "</t></si></sst>"},
+         {"xl/worksheets/sheet1.xml",
+          head +
+              "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row><row><c t=\"s\"><v>1</v></c><c "
+              "t=\"inlineStr\"><is><t>" +
+              text + "</t></is></c></row></sheetData></worksheet>"}});
+}
+
+// The record of the sheet WriteDeclared writes, or what reading it raises.
+QString DeclaredRecord(const QString& path) {
+    try {
+        const SourceTable table = XlsxSource(path).read(QStringLiteral("S$"));
+        if (table.recordCount() != 1) return QStringLiteral("%1 records").arg(table.recordCount());
+        return table.rowTexts(0).join(QLatin1Char('|'));
+    } catch (const vb::RuntimeError& e) {
+        return e.description();
+    }
+}
+
+struct DeclaredCase {
+    const char* name;
+    const char* encoding;
+    std::string text;
+    QString read; // the record's two cells, or the refusal after the source's name
+};
+
+class XlsxDeclared : public ::testing::TestWithParam<DeclaredCase> {};
+
+// Each part reads in the 8-bit encoding its declaration names, or is refused naming what is wrong:
+// a name no converter knows, or bytes the named encoding does not allow (a part declared as UTF-8
+// that holds Windows-1252 bytes, as hand-made exporters write). The shared strings are read first.
+TEST_P(XlsxDeclared, ReadsAsDeclared) {
+    const std::string head = std::string("<?xml version=\"1.0\" encoding=\"") + GetParam().encoding + "\"?>";
+    test::TempFolder folder;
+    const QString path = WriteDeclared(folder, head, GetParam().text);
+    QString read = GetParam().read;
+    if (read.startsWith(QLatin1String(" has")))
+        read = QStringLiteral("The source \"%1\"").arg(path) +
+               read.arg(head.size() + std::string("<sst><si><t>Name</t></si><si><t>Soci").size());
+    EXPECT_EQ(DeclaredRecord(path).toStdString(), read.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, XlsxDeclared,
+    ::testing::Values(
+        DeclaredCase{"Windows1252", "windows-1252", "Soci\xe9t\xe9 G\xe9n\xe9rale \x80",
+                     QStringLiteral("Soci\u00e9t\u00e9 G\u00e9n\u00e9rale \u20ac|Soci\u00e9t\u00e9 "
+                                    "G\u00e9n\u00e9rale \u20ac")},
+        DeclaredCase{"Iso8859_15", "ISO-8859-15", "\xa4 5", QStringLiteral("\u20ac 5|\u20ac 5")},
+        DeclaredCase{"Windows1251", "windows-1251", "\xd1\xe1\xe5\xf0\xe1\xe0\xed\xea",
+                     QStringLiteral("\u0421\u0431\u0435\u0440\u0431\u0430\u043d\u043a|\u0421\u0431\u0435"
+                                    "\u0440\u0431\u0430\u043d\u043a")},
+        DeclaredCase{"Iso8859_1", "ISO-8859-1", "\xa4\xe9", QStringLiteral("\u00a4\u00e9|\u00a4\u00e9")},
+        DeclaredCase{
+            "Utf8HoldingWindows1252", "UTF-8", "Soci\xe9t\xe9",
+            QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": its bytes are not UTF-8, the "
+                           "encoding its declaration names (byte %1).")},
+        DeclaredCase{"UnknownName", "x-quibo-none", "a",
+                     QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it declares the encoding "
+                                    "\"x-quibo-none\", which cannot be read.")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A byte-order mark decides a part's encoding over its declaration, for the shared strings and the
+// sheet's inline strings alike, whichever reader takes them.
+TEST(XlsxWorkbook, AMarkDecidesOverTheDeclaration) {
+    test::TempFolder folder;
+    const QString path =
+        WriteDeclared(folder, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\u00e9");
+    EXPECT_EQ(DeclaredRecord(path), QStringLiteral("Caf\u00e9|Caf\u00e9"));
+}
+
+struct RefusedPartCase {
+    const char* name;
+    std::string sheet;                        // the sheet part
+    std::optional<std::string> sharedStrings; // the shared-strings part, when not the plain one
+    QString refusal;                          // after the source's name
+};
+
+class XlsxRefusedPart : public ::testing::TestWithParam<RefusedPartCase> {};
+
+// A sheet or shared-strings part that cannot be read to its end is refused naming it: never read as
+// fewer rows or as an empty sheet.
+TEST_P(XlsxRefusedPart, NamesThePart) {
+    Parts parts = {{"[Content_Types].xml", Types},
+                   {"_rels/.rels", PackageRels},
+                   {"xl/workbook.xml", Workbook},
+                   {"xl/_rels/workbook.xml.rels", SharedStringsRels},
+                   {"xl/worksheets/sheet1.xml", GetParam().sheet}};
+    parts.emplace_back("xl/sharedStrings.xml",
+                       GetParam().sharedStrings.value_or("<sst><si><t>A</t></si></sst>"));
+    test::TempFolder folder;
+    const QString path = WritePackage(folder, parts);
+    EXPECT_EQ(SheetRefusal(path).toStdString(),
+              (QStringLiteral("The source \"%1\"").arg(path) + GetParam().refusal).toStdString());
+}
+
+const std::string TwoRows = "<row><c t=\"s\"><v>0</v></c></row><row><c><v>1</v></c></row>";
+
+std::string Sheet(const std::string& rows) {
+    return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+const QString SheetPart = QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, XlsxRefusedPart,
+    ::testing::Values(
+        RefusedPartCase{
+            "ANulBetweenRows",
+            Sheet("<row><c t=\"s\"><v>0</v></c></row>" + std::string(1, '\0') + "<row><c><v>1</v></c></row>"),
+            {},
+            SheetPart + "it holds a NUL character."},
+        RefusedPartCase{"ANulInAUtf16Sheet",
+                        Utf16(Sheet(TwoRows + std::string(1, '\0') + TwoRows), true, true),
+                        {},
+                        SheetPart + "it holds a NUL character."},
+        RefusedPartCase{
+            "ANulInTheSharedStrings", Sheet(TwoRows),
+            "<sst><si><t>A</t></si>" + std::string(1, '\0') + "<si><t>B</t></si></sst>",
+            QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it holds a NUL character.")},
+        RefusedPartCase{
+            "NoXml", "PK this is no XML", {}, SheetPart + "No document element found at byte 16."},
+        RefusedPartCase{"AnEmptySheet", "", {}, SheetPart + "it is empty."},
+        RefusedPartCase{"AnEmptySharedStringsPart", Sheet(TwoRows), "",
+                        QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it is empty.")},
+        RefusedPartCase{"Utf16WithNeitherMarkNorDeclaration",
+                        Utf16(Sheet(TwoRows), true, false),
+                        {},
+                        SheetPart +
+                            "its encoding cannot be told: it begins with NUL bytes, and has neither a "
+                            "byte-order mark nor a declaration."},
+        RefusedPartCase{"AReferenceToNoCharacter",
+                        Sheet(TwoRows + Inline("a&#xD800;b")),
+                        {},
+                        SheetPart + "it holds a character reference to no character."},
+        RefusedPartCase{"AReferenceToNoCharacterForTheParser",
+                        Sheet(TwoRows + "<!-- c -->" + Inline("a&#1114112;b")),
+                        {},
+                        SheetPart + "it holds a character reference to no character."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The workbook with its sheet's packed bytes damaged: its CRC, in both headers, or a stretch of
 // the bytes themselves.
