@@ -514,6 +514,105 @@ INSTANTIATE_TEST_SUITE_P(
                         SheetPart + "it holds a character reference to no character."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Utf16Case {
+    const char* name;
+    std::string sheet;
+    QString read; // the record's text, or the refusal after the source's name
+};
+
+class XlsxUtf16 : public ::testing::TestWithParam<Utf16Case> {};
+
+// A UTF-16 sheet is converted a read at a time: a pair split by the end of a read is held for the
+// next, and half a unit at the part's end refuses it.
+TEST_P(XlsxUtf16, ReadsAcrossReads) {
+    test::TempFolder folder;
+    const QString path = WritePackage(folder, {{"[Content_Types].xml", Types},
+                                               {"_rels/.rels", PackageRels},
+                                               {"xl/workbook.xml", Workbook},
+                                               {"xl/_rels/workbook.xml.rels", WorkbookRels},
+                                               {"xl/worksheets/sheet1.xml", GetParam().sheet}});
+    QString read;
+    try {
+        const SourceTable table = XlsxSource(path).read(QStringLiteral("S$"));
+        read = table.recordCount() == 1 ? table.text(0, 0)
+                                        : QStringLiteral("%1 records").arg(table.recordCount());
+    } catch (const vb::RuntimeError& e) {
+        read = e.description();
+    }
+    const QString expected = GetParam().read.startsWith(QLatin1String(" has"))
+                                 ? QStringLiteral("The source \"%1\"").arg(path) + GetParam().read
+                                 : GetParam().read;
+    EXPECT_EQ(read.toStdString(), expected.toStdString());
+}
+
+// A sheet of a header and one record of `text`, in UTF-16 (little- or big-endian, marked or not).
+std::string Utf16Sheet(const std::string& text, bool little, bool marked) {
+    return Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData>" + Inline("A") +
+                     Inline(text.c_str()) + "</sheetData></worksheet>",
+                 little, marked);
+}
+
+// Pairs of surrogates through many reads, at either alignment: some end of a read splits one.
+std::string Faces(bool shifted) {
+    std::string text = shifted ? "a" : "";
+    for (int i = 0; i < 40000; ++i)
+        text += "\U0001F600";
+    return text;
+}
+
+// The record's "a" made a high surrogate that no low one follows.
+std::string WithALoneSurrogate() {
+    std::string sheet = Utf16Sheet("a", true, true);
+    sheet.replace(sheet.find(std::string("a\0<\0", 4)), 2, std::string("\x00\xD8", 2));
+    return sheet;
+}
+
+QString FacesRead(bool shifted) {
+    return QString::fromUtf8(Faces(shifted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, XlsxUtf16,
+    ::testing::Values(
+        Utf16Case{"PairsAcrossReads", Utf16Sheet(Faces(false), true, true), FacesRead(false)},
+        Utf16Case{"PairsAcrossReadsShifted", Utf16Sheet(Faces(true), true, true), FacesRead(true)},
+        Utf16Case{"PairsAcrossReadsBigEndian", Utf16Sheet(Faces(true), false, true), FacesRead(true)},
+        Utf16Case{"UnmarkedLittleEndian", Utf16Sheet("Caf\u00e9", true, false), QStringLiteral("Caf\u00e9")},
+        Utf16Case{
+            "AnOddLastByte", Utf16Sheet("a", true, true) + "\n",
+            QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": its bytes are not UTF-16LE, "
+                           "the encoding its byte-order mark names (byte 368).")},
+        Utf16Case{
+            "ALoneSurrogate", WithALoneSurrogate(),
+            QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": its bytes are not UTF-16LE, "
+                           "the encoding its byte-order mark names (byte 280).")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Latin1Spelling {
+    const char* name;
+    const char* encoding;
+};
+
+class XlsxLatin1 : public ::testing::TestWithParam<Latin1Spelling> {};
+
+// Every spelling of ISO-8859-1 that the converters know reads as Latin-1 (bytes that UTF-8 refuses).
+TEST_P(XlsxLatin1, ReadsEachSpelling) {
+    test::TempFolder folder;
+    const QString path = WriteDeclared(
+        folder, std::string("<?xml version=\"1.0\" encoding='") + GetParam().encoding + "'?>", "Caf\xe9");
+    EXPECT_EQ(DeclaredRecord(path).toStdString(), "Caf\u00e9|Caf\u00e9");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, XlsxLatin1,
+    ::testing::Values(Latin1Spelling{"Iana", "ISO-8859-1"}, Latin1Spelling{"LowerCase", "iso-8859-1"},
+                      Latin1Spelling{"Latin1", "latin1"}, Latin1Spelling{"Upper", "LATIN1"},
+                      Latin1Spelling{"Underscore", "ISO_8859-1"}, Latin1Spelling{"Dated", "ISO_8859-1:1987"},
+                      Latin1Spelling{"L1", "l1"}, Latin1Spelling{"Ibm819", "IBM819"},
+                      Latin1Spelling{"Cp819", "CP819"}, Latin1Spelling{"CsIsoLatin1", "csISOLatin1"},
+                      Latin1Spelling{"IsoIr100", "iso-ir-100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The workbook with its sheet's packed bytes damaged: its CRC, in both headers, or a stretch of
 // the bytes themselves.
 enum class Damage { Crc, Bytes };
@@ -565,24 +664,31 @@ TEST(XlsxSheet, ADamagedSheetIsRefused) {
     }
 }
 
-// A package holding its sheet twice: a second entry named as the first, or as the first in other
-// case. libzip writes neither, so a same-length name is written and then made the first's.
+// A package holding its sheet twice: a second entry named as the first, as the first in other case,
+// or with backslashes for its slashes. libzip writes no second entry of one name, so a same-length
+// name is written and then made the first's.
 TEST(XlsxSheet, APackageWithTwoEntriesOfOnePartIsRefused) {
-    for (const bool sameCase : {true, false}) {
+    struct Twin {
+        const char* written;
+        const char* name; // as the package then holds it
+    };
+    for (const Twin twin : {Twin{"xl/worksheets/sheet1.xmx", "xl/worksheets/sheet1.xml"},
+                            Twin{"XL/Worksheets/Sheet1.XML", "XL/Worksheets/Sheet1.XML"},
+                            Twin{"xl\\worksheets\\sheet1.xml", "xl\\worksheets\\sheet1.xml"}}) {
+        SCOPED_TRACE(twin.name);
         test::TempFolder folder;
         const QString path = WriteWorkbook(folder, "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>");
         const std::string other = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"
                                   "</sheetData></worksheet>";
-        const char* const stand = sameCase ? "xl/worksheets/sheet1.xmx" : "XL/Worksheets/Sheet1.XML";
         int error = 0;
         zip_t* zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
-        zip_file_add(zip, stand, zip_source_buffer(zip, other.data(), other.size(), 0), 0);
+        zip_file_add(zip, twin.written, zip_source_buffer(zip, other.data(), other.size(), 0), 0);
         zip_close(zip);
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         QByteArray bytes = file.readAll();
         file.close();
-        if (sameCase) bytes.replace("xl/worksheets/sheet1.xmx", "xl/worksheets/sheet1.xml");
+        bytes.replace(twin.written, twin.name);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(bytes);
         file.close();
@@ -593,8 +699,7 @@ TEST(XlsxSheet, APackageWithTwoEntriesOfOnePartIsRefused) {
             EXPECT_EQ(e.description(),
                       QStringLiteral("The source \"%1\" has two entries of its part \"%2\"; it cannot be "
                                      "told which to read.")
-                          .arg(path, sameCase ? QStringLiteral("xl/worksheets/sheet1.xml")
-                                              : QStringLiteral("XL/Worksheets/Sheet1.XML")));
+                          .arg(path, QString::fromLatin1(twin.name)));
         }
     }
 }
