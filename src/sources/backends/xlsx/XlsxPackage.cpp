@@ -128,13 +128,14 @@ bool AppendElementText(const pugi::xml_node& element, std::string& out) {
     return true;
 }
 
-void DecodeAttributes(pugi::xml_node element) {
+bool DecodeAttributes(pugi::xml_node element) {
     for (pugi::xml_attribute a : element.attributes()) {
         if (!std::strchr(a.value(), '&')) continue;
         std::string value;
-        if (!AppendXmlText(a.value(), value)) value.clear();
+        if (!AppendXmlText(a.value(), value)) return false;
         a.set_value(value.c_str());
     }
+    return true;
 }
 
 bool AppendItemText(const pugi::xml_node& item, std::string& out) {

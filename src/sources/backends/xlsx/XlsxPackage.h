@@ -76,8 +76,9 @@ constexpr unsigned RowsParse = (pugi::parse_default & ~pugi::parse_escapes) | pu
 // stand. False at a reference that stands for no character.
 bool AppendElementText(const pugi::xml_node& element, std::string& out);
 
-// Decodes the attributes of an element parsed so that hold a reference.
-void DecodeAttributes(pugi::xml_node element);
+// Decodes the attributes of an element parsed so that hold a reference; false as AppendElementText
+// says.
+bool DecodeAttributes(pugi::xml_node element);
 
 // Appends the text of a string item: its own <t>, or its runs' <t>s; phonetic runs are not text.
 // False as AppendElementText says.

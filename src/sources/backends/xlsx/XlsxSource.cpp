@@ -29,13 +29,12 @@ namespace {
 // A cell's parts as the XML parser gives them (RowsParse), for the one rule of its value; `value` and
 // `item` hold its value's and its inline string's text.
 CellParts PartsOf(pugi::xml_node c, std::string& value, std::string& item, const SheetContext& context) {
-    DecodeAttributes(c);
+    bool whole = DecodeAttributes(c);
     CellParts cell;
     cell.type = c.attribute("t").value();
-    bool whole = true;
     if (const pugi::xml_node v = Child(c, "v")) {
         cell.hasValue = true;
-        whole = AppendElementText(v, value);
+        whole = whole && AppendElementText(v, value);
         cell.value = value;
     }
     if (const pugi::xml_node is = Child(c, "is")) {
@@ -67,7 +66,7 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
             --rowsRead;
             continue;
         }
-        DecodeAttributes(row);
+        if (!DecodeAttributes(row)) RaiseBrokenPart(context.path, context.part, NoCharacterReason());
         const int r = row.attribute("r").as_int(lastRow + 2) - 1;
         if (r < 0 || r >= MaxRows) sheet.refuseDamaged();
         lastRow = r;
