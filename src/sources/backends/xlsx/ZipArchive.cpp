@@ -132,8 +132,9 @@ std::string_view Declaration(std::string_view text) {
 }
 
 // The encoding a declaration names, read by its grammar (pseudo-attributes name="value" or
-// name='value'); empty when it names none.
+// name='value'); empty when it names none, or there is none.
 std::string_view EncodingName(std::string_view declaration) {
+    if (declaration.empty()) return {};
     size_t i = 5;
     for (;;) {
         while (i < declaration.size() && IsBlank(declaration[i]))

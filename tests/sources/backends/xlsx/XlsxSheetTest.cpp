@@ -496,6 +496,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPartCase{
             "NoXml", "PK this is no XML", {}, SheetPart + "No document element found at byte 16."},
         RefusedPartCase{"AnEmptySheet", "", {}, SheetPart + "it is empty."},
+        // A declaration without its end names no encoding: the part is UTF-8, and no XML.
+        RefusedPartCase{"ADeclarationWithoutItsEnd",
+                        "<?xml version=\"1.0\" encoding=\"windows-1252\"",
+                        {},
+                        SheetPart + "Error parsing document declaration/processing instruction at byte 42."},
         RefusedPartCase{"AnEmptySharedStringsPart", Sheet(TwoRows), "",
                         QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it is empty.")},
         RefusedPartCase{"Utf16WithNeitherMarkNorDeclaration",
