@@ -4,6 +4,7 @@
 #include "sources/backends/SourceFile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cctype>
@@ -321,14 +322,19 @@ void XmlPart::convert(bool atEnd) {
         convertUtf16(atEnd);
     } else {
         const QString text = (*m_decoder)(QByteArrayView(m_raw.data(), static_cast<qsizetype>(m_raw.size())));
-        if (m_decoder->hasError()) refuseBytes(-1);
+        // The UTF-32 converter lets a code past U+10FFFF or of a surrogate through as surrogates alone.
+        if (m_decoder->hasError() || !QStringView(text).isValidUtf16()) refuseBytes(-1);
         m_rawAt += static_cast<qint64>(m_raw.size());
         m_raw.clear();
         const QByteArray utf8 = text.toUtf8();
         m_text.append(utf8.constData(), static_cast<size_t>(utf8.size()));
-        // A sequence still open at the end breaks the text: a line feed, a character of every
-        // encoding that declares itself in ASCII, then reads as something else.
-        if (atEnd && QString((*m_decoder)(QByteArrayView("\n", 1))) != QStringLiteral("\n")) refuseBytes(-1);
+        // A sequence still open at the end breaks the text: a line feed written in the encoding
+        // then reads as something else.
+        if (atEnd) {
+            QStringEncoder encoder(m_encodingName.toLatin1().constData());
+            const QByteArray lineFeed = encoder(QStringLiteral("\n"));
+            if (QString((*m_decoder)(lineFeed)) != QStringLiteral("\n")) refuseBytes(-1);
+        }
     }
     checkText(from);
 }

@@ -550,6 +550,24 @@ TEST_P(XlsxUtf16, ReadsAcrossReads) {
     EXPECT_EQ(read.toStdString(), expected.toStdString());
 }
 
+// `xml` in UTF-32LE after its byte-order mark, with `codes` (characters or not) before its last "</t>".
+std::string Utf32(const std::string& xml, std::initializer_list<char32_t> codes) {
+    std::string out = std::string("\xFF\xFE\0\0", 4);
+    const auto put = [&](char32_t code) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>(code >> (8 * i) & 0xFF);
+    };
+    const std::u32string text = QString::fromUtf8(xml).toStdU32String();
+    const size_t end = text.rfind(U"</t>");
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == end)
+            for (const char32_t code : codes)
+                put(code);
+        put(text[i]);
+    }
+    return out;
+}
+
 // A sheet of a header and one record of `text`, in UTF-16 (little- or big-endian, marked or not).
 std::string Utf16Sheet(const std::string& text, bool little, bool marked) {
     return Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData>" + Inline("A") +
@@ -583,6 +601,12 @@ INSTANTIATE_TEST_SUITE_P(
         Utf16Case{"PairsAcrossReadsShifted", Utf16Sheet(Faces(true), true, true), FacesRead(true)},
         Utf16Case{"PairsAcrossReadsBigEndian", Utf16Sheet(Faces(true), false, true), FacesRead(true)},
         Utf16Case{"UnmarkedLittleEndian", Utf16Sheet("Caf\u00e9", true, false), QStringLiteral("Caf\u00e9")},
+        Utf16Case{"Utf32", Utf32(Sheet(Inline("A") + Inline("Caf")), {0xE9, 0x1F600}),
+                  QStringLiteral("Caf\u00e9\U0001F600")},
+        Utf16Case{
+            "Utf32PastTheLastCharacter", Utf32(Sheet(Inline("A") + Inline("Caf")), {0x110000}),
+            QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": its bytes are not UTF-32LE, "
+                           "the encoding its byte-order mark names.")},
         Utf16Case{
             "AnOddLastByte", Utf16Sheet("a", true, true) + "\n",
             QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": its bytes are not UTF-16LE, "
