@@ -7,7 +7,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <optional>
