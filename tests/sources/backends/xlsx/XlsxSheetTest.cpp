@@ -404,6 +404,8 @@ class XlsxDeclared : public ::testing::TestWithParam<DeclaredCase> {};
 // Each part reads in the 8-bit encoding its declaration names, or is refused naming what is wrong:
 // a name no converter knows, or bytes the named encoding does not allow (a part declared as UTF-8
 // that holds Windows-1252 bytes, as hand-made exporters write). The shared strings are read first.
+// No workbook of bench/corpus declares an 8-bit encoding (their parts are UTF-8, some marked, and
+// UTF-16 with a mark): the parts here are laid out as the UTF-8 ones.
 TEST_P(XlsxDeclared, ReadsAsDeclared) {
     const std::string head = std::string("<?xml version=\"1.0\" encoding=\"") + GetParam().encoding + "\"?>";
     test::TempFolder folder;
