@@ -320,8 +320,8 @@ TEST(XlsxWorkbook, PartsInUtf16Read) {
         }
 }
 
-// A sheet part whose declaration names ISO-8859-1 reads as Latin-1, as the parser reads every part
-// so, by the scanner too (no corpus file declares it; the rule is the shared strings' own).
+// A sheet part whose declaration names ISO-8859-1 reads as Latin-1, whether the scanner or the
+// parser reads its rows (no corpus file declares it).
 TEST(XlsxWorkbook, ASheetDeclaredLatin1ReadsAsLatin1) {
     for (const std::string parser : {"", "<!-- c -->"}) {
         SCOPED_TRACE(parser);
