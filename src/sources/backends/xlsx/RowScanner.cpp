@@ -6,6 +6,7 @@
 #include "sources/backends/xlsx/XlsxPackage.h"
 #include "sources/backends/xlsx/ZipArchive.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -99,7 +100,11 @@ char CharAt(std::string_view raw, size_t k) {
     return k < raw.size() ? raw[k] : '\0';
 }
 
-// "&#" and decimal, or "&#x" and hex digits, then ';'. A reference to U+0000 ends the text.
+// A reference that stands for no character at all (a surrogate, past U+10FFFF) is not text.
+constexpr size_t NoCharacter = std::string_view::npos;
+
+// "&#" and decimal, or "&#x" and hex digits, then ';'. A reference to U+0000 is that character,
+// kept: a text that holds it is never cut there.
 size_t AppendCharacterReference(std::string_view raw, size_t i, std::string& out) {
     const bool hex = CharAt(raw, i + 2) == 'x';
     size_t k = i + (hex ? 3 : 2);
@@ -108,21 +113,23 @@ size_t AppendCharacterReference(std::string_view raw, size_t i, std::string& out
     if (CharAt(raw, k) != ';') {
         for (;; ++k) {
             const char d = CharAt(raw, k);
+            quint32 digit = 0;
             if (d >= '0' && d <= '9')
-                code = code * (hex ? 16 : 10) + static_cast<quint32>(d - '0');
+                digit = static_cast<quint32>(d - '0');
             else if (hex && (d | 0x20) >= 'a' && (d | 0x20) <= 'f')
-                code = code * 16 + static_cast<quint32>((d | 0x20) - 'a' + 10);
+                digit = static_cast<quint32>((d | 0x20) - 'a' + 10);
             else {
                 complete = d == ';';
                 break;
             }
+            code = std::min<quint32>(code * (hex ? 16 : 10) + digit, 0x110000); // no wrapping past it
         }
     }
     if (!complete) {
         out.append(raw.substr(i, k - i));
         return k;
     }
-    if (code == 0) return raw.size();
+    if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return NoCharacter;
     AppendUtf8(code, out);
     return k + 1;
 }
@@ -157,9 +164,9 @@ size_t AppendEntityReference(std::string_view raw, size_t i, std::string& out) {
     return i + 1;
 }
 
-// Appends a text as the XML parser gives it: "\r\n" and "\r" as "\n", the five named entities and
-// character references decoded, anything else as it stands; a reference to U+0000 ends the text.
-void AppendXmlText(std::string_view raw, std::string& out) {
+} // namespace
+
+bool AppendXmlText(std::string_view raw, std::string& out) {
     size_t i = 0;
     while (i < raw.size()) {
         const char c = raw[i];
@@ -172,9 +179,13 @@ void AppendXmlText(std::string_view raw, std::string& out) {
         } else {
             i = CharAt(raw, i + 1) == '#' ? AppendCharacterReference(raw, i, out)
                                           : AppendEntityReference(raw, i, out);
+            if (i == NoCharacter) return false;
         }
     }
+    return true;
 }
+
+namespace {
 
 // Compares a name or value with a literal; inlined, where std::string_view's == calls memcmp.
 template <size_t N> bool Named(std::string_view text, const char (&literal)[N]) {
@@ -224,15 +235,9 @@ public:
     // The string items of a shared-strings part, from its start: a declaration, the root and its
     // items, and nothing after but blanks.
     bool strings(std::vector<QString>& out) {
-        if (Starts(m_p, "<?xml")) {
+        if (Starts(m_p, "<?xml")) { // the part is UTF-8 whatever its declaration says (XmlPart)
             const char* end = std::strstr(m_p, "?>");
             if (!end) return false;
-            // The parser reads a part in the encoding its declaration names; the scanner reads UTF-8.
-            const std::string_view declaration(m_p, static_cast<size_t>(end - m_p));
-            if (declaration.find("encoding") != std::string_view::npos &&
-                declaration.find("encoding=\"UTF-8\"") == std::string_view::npos &&
-                declaration.find("encoding=\"utf-8\"") == std::string_view::npos)
-                return false;
             m_p = end + 2;
         }
         skipSpaces();
@@ -476,8 +481,8 @@ private:
         }
         if (plain)
             m_joined.append(text);
-        else
-            AppendXmlText(text, m_joined);
+        else if (!AppendXmlText(text, m_joined))
+            return false; // the parser names it
         cell.item = m_joined;
         return true;
     }
@@ -520,7 +525,7 @@ private:
                 if (!textOf(child, cell.value, plain)) return false;
                 if (!plain) {
                     m_text.clear();
-                    AppendXmlText(cell.value, m_text);
+                    if (!AppendXmlText(cell.value, m_text)) return false; // the parser names it
                     cell.value = m_text;
                 }
                 return true;

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quibo::xlsx {
@@ -27,5 +29,11 @@ bool ScanRows(const char* begin, const SheetContext& context, int& lastRow, size
 // The string items of a shared-strings part, from its start: a declaration, the root and its items,
 // and nothing after but blanks. False where the scanner gives up, as above.
 bool ScanSharedStrings(const char* begin, const SheetContext& context, std::vector<QString>& out);
+
+// Appends a text of the markup as XML reads it, for the scanner and for the parser (which leaves its
+// references as written): "\r\n" and "\r" as "\n", the five named entities and character references
+// decoded (a reference to U+0000 too: its text is never cut), anything else as it stands. False at a
+// reference that stands for no character (a surrogate, or past U+10FFFF).
+bool AppendXmlText(std::string_view raw, std::string& out);
 
 } // namespace quibo::xlsx

@@ -4,6 +4,7 @@
 #include "core/Utf8Text.h"
 #include "sources/backends/DateText.h"
 #include "sources/backends/SourceFile.h"
+#include "sources/backends/xlsx/RowScanner.h"
 #include "sources/backends/xlsx/ZipArchive.h"
 
 #include <algorithm>
@@ -68,8 +69,8 @@ const char* RelationshipId(const pugi::xml_node& node) {
 
 void Parse(pugi::xml_document& doc, std::string& xml, const ZipArchive& zip, const std::string& part) {
     xml = zip.readAll(part);
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
+        xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!parsed) {
         doc.reset();
         RaiseBrokenPart(zip.path(), part, XmlError(parsed));
@@ -117,17 +118,40 @@ QString DecodeText(std::string_view utf8) {
     return out;
 }
 
-std::string ItemText(const pugi::xml_node& item) {
-    std::string text;
+bool AppendElementText(const pugi::xml_node& element, std::string& out) {
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() == pugi::node_cdata)
+            out += child.value();
+        else if (child.type() == pugi::node_pcdata && !AppendXmlText(child.value(), out))
+            return false;
+    }
+    return true;
+}
+
+bool DecodeAttributes(pugi::xml_node element) {
+    for (pugi::xml_attribute a : element.attributes()) {
+        if (!std::strchr(a.value(), '&')) continue;
+        std::string value;
+        if (!AppendXmlText(a.value(), value)) return false;
+        a.set_value(value.c_str());
+    }
+    return true;
+}
+
+bool AppendItemText(const pugi::xml_node& item, std::string& out) {
     for (pugi::xml_node child : item.children()) {
         if (Is(child, "t")) {
-            text += child.text().get();
+            if (!AppendElementText(child, out)) return false;
         } else if (Is(child, "r")) {
             for (pugi::xml_node t : child.children())
-                if (Is(t, "t")) text += t.text().get();
+                if (Is(t, "t") && !AppendElementText(t, out)) return false;
         }
     }
-    return text;
+    return true;
+}
+
+QString NoCharacterReason() {
+    return QStringLiteral("it holds a character reference to no character");
 }
 
 std::vector<char> ReadDateStyles(const ZipArchive& zip, const std::string& part) {
@@ -155,13 +179,18 @@ std::vector<QString> ParsedSharedStrings(std::string& xml, const ZipArchive& zip
     std::vector<QString> strings;
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
-        doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+        doc.load_buffer_inplace(xml.data(), xml.size(), RowsParse, pugi::encoding_utf8);
     if (!parsed) {
         doc.reset();
         RaiseBrokenPart(zip.path(), part, XmlError(parsed));
     }
-    for (pugi::xml_node si : doc.document_element().children())
-        if (IsStringItem(LocalName(si.name()))) strings.push_back(DecodeText(ItemText(si)));
+    std::string text;
+    for (pugi::xml_node si : doc.document_element().children()) {
+        if (!IsStringItem(LocalName(si.name()))) continue;
+        text.clear();
+        if (!AppendItemText(si, text)) RaiseBrokenPart(zip.path(), part, NoCharacterReason());
+        strings.push_back(DecodeText(text));
+    }
     return strings;
 }
 

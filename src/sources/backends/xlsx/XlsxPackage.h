@@ -68,14 +68,30 @@ bool EndsWith(const std::string& text, const char* suffix);
 // A text of the package, its "_xHHHH_" escapes (characters XML cannot carry) decoded.
 QString DecodeText(std::string_view utf8);
 
-// The text of a string item: its own <t>, or its runs' <t>s; phonetic runs are not text.
-std::string ItemText(const pugi::xml_node& item);
+// How sheets and shared strings are parsed: their references are left as written for AppendXmlText,
+// the scanner's own rule, which keeps a reference to U+0000 where the parser would cut its text.
+constexpr unsigned RowsParse = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata;
+
+// Appends the text of an element parsed so: its character data decoded, its CDATA sections as they
+// stand. False at a reference that stands for no character.
+bool AppendElementText(const pugi::xml_node& element, std::string& out);
+
+// Decodes the attributes of an element parsed so that hold a reference; false as AppendElementText
+// says.
+bool DecodeAttributes(pugi::xml_node element);
+
+// Appends the text of a string item: its own <t>, or its runs' <t>s; phonetic runs are not text.
+// False as AppendElementText says.
+bool AppendItemText(const pugi::xml_node& item, std::string& out);
+
+// Why a part whose text holds a reference to no character is refused.
+QString NoCharacterReason();
 
 // For each cell style of the styles part, whether its number format shows a date or time; none
 // without a styles part.
 std::vector<char> ReadDateStyles(const ZipArchive& zip, const std::string& part);
 
-// The shared strings of a part read into `xml`, by the XML parser.
+// The shared strings of a part read into `xml`, by the XML parser; `xml` is UTF-8 (XmlPart).
 std::vector<QString> ParsedSharedStrings(std::string& xml, const ZipArchive& zip, const std::string& part);
 
 } // namespace quibo::xlsx

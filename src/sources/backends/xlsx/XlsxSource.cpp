@@ -26,20 +26,23 @@ namespace quibo {
 namespace xlsx {
 namespace {
 
-// A cell's parts as the XML parser gives them, for the one rule of its value; `item` holds its
-// inline string's text.
-CellParts PartsOf(const pugi::xml_node& c, std::string& item) {
+// A cell's parts as the XML parser gives them (RowsParse), for the one rule of its value; `value` and
+// `item` hold its value's and its inline string's text.
+CellParts PartsOf(pugi::xml_node c, std::string& value, std::string& item, const SheetContext& context) {
+    bool whole = DecodeAttributes(c);
     CellParts cell;
     cell.type = c.attribute("t").value();
     if (const pugi::xml_node v = Child(c, "v")) {
         cell.hasValue = true;
-        cell.value = v.text().get();
+        whole = whole && AppendElementText(v, value);
+        cell.value = value;
     }
     if (const pugi::xml_node is = Child(c, "is")) {
         cell.hasItem = true;
-        item = ItemText(is);
+        whole = whole && AppendItemText(is, item);
         cell.item = item;
     }
+    if (!whole) RaiseBrokenPart(context.path, context.part, NoCharacterReason());
     cell.style = c.attribute("s").as_int(0);
     return cell;
 }
@@ -49,20 +52,21 @@ CellParts PartsOf(const pugi::xml_node& c, std::string& item) {
 void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& context, size_t rowsRead,
                int& lastRow, SheetRows& sheet) {
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_buffer_inplace(xml, size, pugi::parse_default | pugi::parse_ws_pcdata);
+    pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml, size, RowsParse, pugi::encoding_utf8);
     // A batch of no rows (an empty <sheetData></sheetData>) has no element at all.
     if (!parsed && parsed.status != pugi::status_no_document_element) {
         parsed.offset += static_cast<ptrdiff_t>(offset);
         RaiseBrokenPart(context.path, context.part, XmlError(parsed));
     }
     SheetRows::Cells cells;
+    std::string value, item;
     for (pugi::xml_node row : doc.children()) {
         if (!Is(row, "row")) continue;
         if (rowsRead > 0) {
             --rowsRead;
             continue;
         }
+        if (!DecodeAttributes(row)) RaiseBrokenPart(context.path, context.part, NoCharacterReason());
         const int r = row.attribute("r").as_int(lastRow + 2) - 1;
         if (r < 0 || r >= MaxRows) sheet.refuseDamaged();
         lastRow = r;
@@ -70,6 +74,9 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
         cells.clear();
         for (pugi::xml_node c : row.children()) {
             if (!Is(c, "c")) continue;
+            value.clear();
+            item.clear();
+            const CellParts parts = PartsOf(c, value, item, context);
             int column = lastColumn + 1;
             if (const pugi::xml_attribute ref = c.attribute("r")) {
                 column = ColumnOf(ref.value());
@@ -77,9 +84,8 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
             }
             lastColumn = column;
             if (column >= MaxColumns) sheet.refuseDamaged();
-            std::string item;
-            SourceCell value = CellValue(PartsOf(c, item), context, sheet);
-            if (!IsNull(value)) cells.emplace_back(column, std::move(value));
+            SourceCell cell = CellValue(parts, context, sheet);
+            if (!IsNull(cell)) cells.emplace_back(column, std::move(cell));
         }
         sheet.add(r, cells);
     }
@@ -87,17 +93,14 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
 
 // Reads the rows of one batch of <row> elements; the batch starts `offset` bytes into the part. The
 // byte after the batch is the buffer's own (the next bytes or its terminator); it is a NUL while the
-// scanner reads.
+// scanner reads, and the only one: a part holds none (XmlPart).
 void ReadRows(char* xml, size_t size, size_t offset, const SheetContext& context, int& lastRow,
               SheetRows& sheet) {
     size_t rowsRead = 0;
-    if (!std::memchr(xml, 0, size)) {
-        const char kept = std::exchange(xml[size], '\0');
-        const bool read = ScanRows(xml, context, lastRow, rowsRead, sheet);
-        xml[size] = kept;
-        if (read) return;
-    }
-    ParseRows(xml, size, offset, context, rowsRead, lastRow, sheet);
+    const char kept = std::exchange(xml[size], '\0');
+    const bool read = ScanRows(xml, context, lastRow, rowsRead, sheet);
+    xml[size] = kept;
+    if (!read) ParseRows(xml, size, offset, context, rowsRead, lastRow, sheet);
 }
 
 // The first `what` at or after `from`, found by its byte at `key` and then checked whole: with a byte
@@ -285,6 +288,14 @@ size_t DropBlanks(char* text, size_t from, size_t end, std::string_view cellName
     return q;
 }
 
+// A worksheet without rows is XML all the same: bytes that are none are refused, never read as an
+// empty sheet.
+void RequireXml(char* xml, size_t size, const SheetContext& context) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml, size, RowsParse, pugi::encoding_utf8);
+    if (!parsed) RaiseBrokenPart(context.path, context.part, XmlError(parsed));
+}
+
 // Streams a worksheet part: its rows are parsed a batch at a time as the part is inflated, so memory
 // holds the cells and one batch of XML. Each search goes over the bytes added since the last, so
 // that a long head or a long row costs what it holds.
@@ -304,7 +315,7 @@ void ReadSheet(const ZipArchive& zip, const SheetContext& context, SheetRows& sh
     size_t at = std::string::npos;
     for (size_t from = 0; (at = buffer.view().find(SheetData, from)) == std::string::npos;) {
         from = ResumeAt(buffer.view().size(), SheetData.size());
-        if (!readMore()) return; // a worksheet without cells
+        if (!readMore()) return RequireXml(buffer.data(), buffer.view().size(), context);
     }
     const size_t open = buffer.view().rfind('<', at);
     if (open == std::string::npos) truncated();
@@ -363,14 +374,12 @@ void ReadSheet(const ZipArchive& zip, const SheetContext& context, SheetRows& sh
 std::vector<QString> ReadSharedStrings(const ZipArchive& zip, const std::string& part,
                                        const SheetContext& context) {
     if (part.empty() || !zip.has(part)) return {};
-    std::string xml = zip.readAll(part);
-    if (!std::memchr(xml.data(), 0, xml.size())) {
-        // Room for as many strings as there are tags, at most: a list grown by doubling copied
-        // itself into fresh memory over and over, and room never used is never touched.
-        std::vector<QString> strings;
-        strings.reserve(static_cast<size_t>(std::count(xml.begin(), xml.end(), '<')));
-        if (ScanSharedStrings(xml.data(), context, strings)) return strings;
-    }
+    std::string xml = zip.readAll(part); // no NUL but its terminator (XmlPart)
+    // Room for as many strings as there are tags, at most: a list grown by doubling copied itself
+    // into fresh memory over and over, and room never used is never touched.
+    std::vector<QString> strings;
+    strings.reserve(static_cast<size_t>(std::count(xml.begin(), xml.end(), '<')));
+    if (ScanSharedStrings(xml.data(), context, strings)) return strings;
     return ParsedSharedStrings(xml, zip, part);
 }
 

@@ -4,13 +4,14 @@
 #include "sources/backends/SourceFile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 
 namespace quibo::xlsx {
@@ -118,50 +119,75 @@ void AppendUtf8(char32_t code, std::string& out) {
 
 namespace {
 
-// Where the encoding name of the declaration at the start of `text` stands, between its quotes:
-// [from, to); false without a declaration or a name.
-bool EncodingName(const std::string& text, size_t& from, size_t& to) {
-    if (text.compare(0, 5, "<?xml") != 0) return false;
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The declaration at the start of `text`, up to and over its "?>"; empty without one (a processing
+// instruction such as "<?xml-stylesheet" is none).
+std::string_view Declaration(std::string_view text) {
+    if (text.substr(0, 5) != "<?xml" || text.size() < 6 || !IsBlank(text[5])) return {};
     const size_t end = text.find("?>");
-    const size_t at = text.find("encoding", 0);
-    if (end == std::string::npos || at == std::string::npos || at > end) return false;
-    const size_t open = text.find_first_of("\"'", at);
-    if (open == std::string::npos || open > end) return false;
-    const size_t close = text.find(text[open], open + 1);
-    if (close == std::string::npos || close > end) return false;
-    from = open + 1;
-    to = close;
-    return true;
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 2);
 }
 
-// The encoding a converted part's declaration names, now UTF-8: "encoding='UTF-16'" read as written
-// would send the XML parser back to UTF-16.
-void DeclareUtf8(std::string& text) {
-    size_t from = 0, to = 0;
-    if (EncodingName(text, from, to)) text.replace(from, to - from, "UTF-8");
+// The encoding a declaration names, read by its grammar (pseudo-attributes name="value" or
+// name='value'); empty when it names none, or there is none.
+std::string_view EncodingName(std::string_view declaration) {
+    if (declaration.empty()) return {};
+    size_t i = 5;
+    for (;;) {
+        while (i < declaration.size() && IsBlank(declaration[i]))
+            ++i;
+        const size_t name = i;
+        while (i < declaration.size() && declaration[i] != '=' && !IsBlank(declaration[i]) &&
+               declaration[i] != '?')
+            ++i;
+        const std::string_view attribute = declaration.substr(name, i - name);
+        while (i < declaration.size() && IsBlank(declaration[i]))
+            ++i;
+        if (attribute.empty() || i >= declaration.size() || declaration[i] != '=') return {};
+        ++i;
+        while (i < declaration.size() && IsBlank(declaration[i]))
+            ++i;
+        if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return {};
+        const size_t close = declaration.find(declaration[i], i + 1);
+        if (close == std::string_view::npos) return {};
+        if (attribute == "encoding") return declaration.substr(i + 1, close - i - 1);
+        i = close + 1;
+    }
 }
 
-// Whether the declaration names ISO-8859-1 or latin1, in any case: the names the XML parser reads as
-// Latin-1 (any other it reads as UTF-8).
-bool DeclaresLatin1(const std::string& text) {
-    size_t from = 0, to = 0;
-    if (!EncodingName(text, from, to)) return false;
-    std::string name = text.substr(from, to - from);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name == "iso-8859-1" || name == "latin1";
+// Whether a converter reads the ASCII bytes of a declaration as themselves: a declaration is written
+// in its part's encoding, so one naming UTF-16 or EBCDIC in 8-bit bytes names another's.
+bool ReadsAscii(const QString& encoding, std::string_view declaration) {
+    QStringDecoder decoder(encoding.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    const QByteArrayView bytes(declaration.data(), static_cast<qsizetype>(declaration.size()));
+    return QString(decoder(bytes)) == QLatin1StringView(bytes.data(), bytes.size());
 }
 
 } // namespace
 
+XmlPart::XmlPart(std::unique_ptr<ZipFile> file) : m_file(std::move(file)) {}
+
+XmlPart::~XmlPart() = default;
+
+void XmlPart::refuse(const QString& why) const {
+    sourcefile::RaiseBroken(
+        m_file->path(), QStringLiteral("has a broken part \"%1\": %2.").arg(PartName(m_file->name()), why));
+}
+
+void XmlPart::refuseBytes(qint64 at) const {
+    const QString named = m_named == Named::Mark          ? QStringLiteral("its byte-order mark names")
+                          : m_named == Named::Declaration ? QStringLiteral("its declaration names")
+                                                          : QStringLiteral("of XML that names none");
+    refuse(QStringLiteral("its bytes are not %1, the encoding %2%3")
+               .arg(m_encodingName, named, at >= 0 ? QStringLiteral(" (byte %1)").arg(at) : QString()));
+}
+
 size_t XmlPart::read(char* out, size_t size) {
-    if (m_encoding == Encoding::Unknown) start();
-    if (m_encoding == Encoding::Utf8) {
-        if (m_raw.empty()) return m_file->read(out, size);
-        const size_t n = std::min(size, m_raw.size());
-        std::memcpy(out, m_raw.data(), n);
-        m_raw.erase(0, n);
-        return n;
-    }
+    if (!m_started) start();
+    if (m_encoding == Encoding::Utf8) return readUtf8(out, size);
     while (m_textAt == m_text.size() && !m_ended) {
         m_text.clear();
         m_textAt = 0;
@@ -177,9 +203,34 @@ size_t XmlPart::read(char* out, size_t size) {
     return n;
 }
 
-// A byte-order mark tells the encoding, or without one the first characters of a declaration ("<?"
-// as UTF-16 units); anything else is UTF-8.
+size_t XmlPart::readUtf8(char* out, size_t size) {
+    if (!m_raw.empty()) { // the first bytes, read and checked to tell the encoding
+        const size_t n = std::min(size, m_raw.size());
+        std::memcpy(out, m_raw.data(), n);
+        m_raw.erase(0, n);
+        return n;
+    }
+    const size_t n = m_file->read(out, size);
+    if (n == 0 && m_utf8.open()) refuseBytes(m_markSize + m_utf8.faultAt());
+    checkUtf8(out, n);
+    return n;
+}
+
+void XmlPart::checkUtf8(const char* bytes, size_t size) {
+    if (std::memchr(bytes, 0, size)) refuse(QStringLiteral("it holds a NUL character"));
+    if (!m_utf8.scan(bytes, bytes + size)) refuseBytes(m_markSize + m_utf8.faultAt());
+}
+
+void XmlPart::checkText(size_t from) const {
+    if (std::memchr(m_text.data() + from, 0, m_text.size() - from))
+        refuse(QStringLiteral("it holds a NUL character"));
+}
+
+// The encoding, from the first bytes: a byte-order mark, UTF-16 or UTF-32 units of "<?", or the
+// declaration of an 8-bit text. NUL bytes there that fall as none of these tell UTF-16 or UTF-32
+// without a mark or a declaration, which XML does not allow: its encoding cannot be told.
 void XmlPart::start() {
+    m_started = true;
     char head[4];
     size_t got = 0;
     while (got < sizeof head)
@@ -187,40 +238,107 @@ void XmlPart::start() {
             got += n;
         else
             break;
+    if (got == 0) refuse(QStringLiteral("it is empty"));
     m_raw.assign(head, got);
     const auto starts = [&](std::string_view bytes) { return m_raw.compare(0, bytes.size(), bytes) == 0; };
     using namespace std::string_view_literals;
-    m_encoding = Encoding::Utf8;
-    if (starts("\xEF\xBB\xBF"sv)) {
-        m_raw.erase(0, 3);
-    } else if (starts("\xFF\xFE"sv) || starts("<\0?\0"sv)) {
-        m_encoding = Encoding::Utf16LE;
-    } else if (starts("\xFE\xFF"sv) || starts("\0<\0?"sv)) {
-        m_encoding = Encoding::Utf16BE;
+    struct Mark {
+        std::string_view bytes;
+        Encoding encoding;
+        const char* name;
+        bool marked;
+    };
+    static constexpr Mark Marks[] = {
+        {"\xEF\xBB\xBF"sv, Encoding::Utf8, "UTF-8", true},
+        {"\xFF\xFE\0\0"sv, Encoding::Converted, "UTF-32LE", true},
+        {"\0\0\xFE\xFF"sv, Encoding::Converted, "UTF-32BE", true},
+        {"\xFF\xFE"sv, Encoding::Utf16LE, "UTF-16LE", true},
+        {"\xFE\xFF"sv, Encoding::Utf16BE, "UTF-16BE", true},
+        {"<\0\0\0"sv, Encoding::Converted, "UTF-32LE", false},
+        {"\0\0\0<"sv, Encoding::Converted, "UTF-32BE", false},
+        {"<\0?\0"sv, Encoding::Utf16LE, "UTF-16LE", false},
+        {"\0<\0?"sv, Encoding::Utf16BE, "UTF-16BE", false},
+    };
+    for (const Mark& mark : Marks) {
+        if (!starts(mark.bytes)) continue;
+        m_encoding = mark.encoding;
+        m_encodingName = QString::fromLatin1(mark.name);
+        m_named = mark.marked ? Named::Mark : Named::Declaration;
+        if (mark.marked) {
+            m_markSize = static_cast<qint64>(mark.bytes.size());
+            m_raw.erase(0, mark.bytes.size());
+        }
+        break;
     }
-    const bool declared = m_encoding == Encoding::Utf8 && starts("<?xm"sv);
-    if (m_encoding == Encoding::Utf8 && !declared) return;
-    if (static_cast<unsigned char>(m_raw[0]) >= 0xFE) m_raw.erase(0, 2);
-    // The declaration is whole within the first bytes read.
+    if (m_named == Named::Default) {
+        if (std::memchr(m_raw.data(), 0, m_raw.size()))
+            refuse(QStringLiteral("its encoding cannot be told: it begins with NUL bytes, and has neither a "
+                                  "byte-order mark nor a declaration"));
+        readDeclaration();
+    }
+    m_rawAt = m_markSize;
+    if (m_encoding == Encoding::Converted)
+        m_decoder = std::make_unique<QStringDecoder>(m_encodingName.toLatin1().constData(),
+                                                     QStringConverter::Flag::ConvertInitialBom);
+    if (m_encoding == Encoding::Utf8) {
+        checkUtf8(m_raw.data(), m_raw.size());
+        return;
+    }
+    m_text.clear();
+    convert(m_ended);
+}
+
+// The declaration of an 8-bit text, whole within its first bytes, names its encoding: UTF-8, or one
+// that a converter knows (never the machine's own), or the part is refused naming it.
+void XmlPart::readDeclaration() {
+    if (m_raw.compare(0, 4, "<?xm") != 0) return; // no declaration: UTF-8
     char chunk[1 << 12];
     const size_t n = m_file->read(chunk, sizeof chunk);
     m_raw.append(chunk, n);
     m_ended = n == 0;
-    if (declared) {
-        if (!DeclaresLatin1(m_raw)) return;
-        m_encoding = Encoding::Latin1;
+    const std::string_view declaration = Declaration(m_raw);
+    const std::string_view name = EncodingName(declaration);
+    if (name.empty()) return;
+    m_named = Named::Declaration;
+    const QString declared = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    const std::optional<QStringConverter::Encoding> builtIn =
+        QStringConverter::encodingForName(declared.toLatin1().constData());
+    const bool known = builtIn ? *builtIn != QStringConverter::System
+                               : QStringDecoder(declared.toLatin1().constData()).isValid();
+    if (!known) refuse(QStringLiteral("it declares the encoding \"%1\", which cannot be read").arg(declared));
+    if (builtIn == QStringConverter::Utf8) return;
+    if (!ReadsAscii(declared, declaration)) { // UTF-16 named in 8-bit bytes: the bytes' own, UTF-8
+        m_named = Named::Default;
+        return;
     }
-    convert(m_ended);
-    DeclareUtf8(m_text);
+    m_encoding = Encoding::Converted;
+    m_encodingName = declared;
 }
 
 void XmlPart::convert(bool atEnd) {
-    if (m_encoding == Encoding::Latin1) {
-        for (const char byte : m_raw)
-            AppendUtf8(static_cast<unsigned char>(byte), m_text);
+    const size_t from = m_text.size();
+    if (m_encoding != Encoding::Converted) {
+        convertUtf16(atEnd);
+    } else {
+        const QString text = (*m_decoder)(QByteArrayView(m_raw.data(), static_cast<qsizetype>(m_raw.size())));
+        // The UTF-32 converter lets a code past U+10FFFF or of a surrogate through as surrogates alone.
+        if (m_decoder->hasError() || !QStringView(text).isValidUtf16()) refuseBytes(-1);
+        m_rawAt += static_cast<qint64>(m_raw.size());
         m_raw.clear();
-        return;
+        const QByteArray utf8 = text.toUtf8();
+        m_text.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+        // A sequence still open at the end breaks the text: a line feed written in the encoding
+        // then reads as something else.
+        if (atEnd) {
+            QStringEncoder encoder(m_encodingName.toLatin1().constData());
+            const QByteArray lineFeed = encoder(QStringLiteral("\n"));
+            if (QString((*m_decoder)(lineFeed)) != QStringLiteral("\n")) refuseBytes(-1);
+        }
     }
+    checkText(from);
+}
+
+void XmlPart::convertUtf16(bool atEnd) {
     const bool little = m_encoding == Encoding::Utf16LE;
     const auto unit = [&](size_t at) {
         const auto lo = static_cast<unsigned char>(m_raw[at + (little ? 0 : 1)]);
@@ -233,20 +351,17 @@ void XmlPart::convert(bool atEnd) {
         if (u >= 0xD800 && u < 0xDC00) {
             if (at + 4 > m_raw.size() && !atEnd) break; // its pair comes with the next bytes
             const char16_t low = at + 4 <= m_raw.size() ? unit(at + 2) : 0;
-            if (low >= 0xDC00 && low < 0xE000) {
-                AppendUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00), m_text);
-                at += 2;
-                continue;
-            }
+            if (low < 0xDC00 || low >= 0xE000) refuseBytes(m_rawAt + static_cast<qint64>(at));
+            AppendUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00), m_text);
+            at += 2;
+            continue;
         }
-        // A lone surrogate stands for no character: the parser is shown one it refuses nowhere else.
-        AppendUtf8(u >= 0xD800 && u < 0xE000 ? char32_t(0xFFFD) : char32_t(u), m_text);
+        if (u >= 0xDC00 && u < 0xE000) refuseBytes(m_rawAt + static_cast<qint64>(at)); // a low one alone
+        AppendUtf8(u, m_text);
     }
     m_raw.erase(0, at);
-    if (atEnd && !m_raw.empty()) { // half a unit: the part ends inside a character
-        AppendUtf8(0xFFFD, m_text);
-        m_raw.clear();
-    }
+    m_rawAt += static_cast<qint64>(at);
+    if (atEnd && !m_raw.empty()) refuseBytes(m_rawAt); // half a unit: the part ends inside a character
 }
 
 namespace {
@@ -286,6 +401,13 @@ bool CutShort(QFile& file) {
     }
 }
 
+// A part's name as the package's names are told apart: in lower case, with slashes for backslashes.
+std::string Folded(std::string name) {
+    for (char& c : name)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '\\' ? '/' : c;
+    return name;
+}
+
 } // namespace
 
 ZipArchive::ZipArchive(const QString& path, const XlsxLimits& limits) : m_path(path), m_limits(limits) {
@@ -301,22 +423,15 @@ ZipArchive::ZipArchive(const QString& path, const XlsxLimits& limits) : m_path(p
                 path, QStringLiteral("is damaged: it is cut short at %1 bytes.").arg(file.size()));
         sourcefile::RaiseBroken(path, QStringLiteral("is damaged: its zip directory could not be read."));
     }
-    // A part is found by its name, and a package's names are one whatever their case: with two
-    // entries of one name, which of them a reader takes is anyone's guess.
+    // A part is found by its name, and a package's names are one whatever their case and whichever
+    // slash separates their folders: with two entries of one name, which of them a reader takes is
+    // anyone's guess.
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
-    std::unordered_set<std::string> names;
-    names.reserve(static_cast<size_t>(std::max<zip_int64_t>(entries, 0)));
-    m_folded.reserve(names.bucket_count());
+    m_folded.reserve(static_cast<size_t>(std::max<zip_int64_t>(entries, 0)));
     for (zip_int64_t i = 0; i < entries; ++i) {
         const char* name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), 0);
         if (!name) continue;
-        std::string folded(name);
-        for (char& c : folded)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        std::string slashed = folded;
-        std::replace(slashed.begin(), slashed.end(), '\\', '/');
-        if (const auto [at, added] = m_folded.emplace(std::move(slashed), i); !added) at->second = -1;
-        if (names.insert(std::move(folded)).second) continue;
+        if (m_folded.emplace(Folded(name), i).second) continue;
         const std::string twice(name);
         zip_discard(std::exchange(m_zip, nullptr));
         sourcefile::RaiseBroken(
@@ -329,10 +444,7 @@ zip_int64_t ZipArchive::locate(const std::string& name) const {
     zip_int64_t index = zip_name_locate(m_zip, name.c_str(), 0);
     if (index < 0) index = zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE);
     if (index >= 0) return index;
-    std::string folded(name);
-    for (char& c : folded)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '\\' ? '/' : c;
-    const auto found = m_folded.find(folded);
+    const auto found = m_folded.find(Folded(name));
     return found == m_folded.end() ? -1 : found->second;
 }
 

@@ -1,9 +1,11 @@
 // The zip reader under the .xlsx source: a package's parts over libzip, deflated ones inflated by zlib.
 #pragma once
 
+#include "core/Utf8Check.h"
 #include "sources/backends/xlsx/XlsxLimits.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <zip.h>
 #include <zlib.h>
@@ -40,6 +42,10 @@ public:
     // Reads up to `size` bytes into `out`; 0 at the end of the part.
     size_t read(char* out, size_t size);
 
+    // The package's path and the part's name, for what is said of the part.
+    const QString& path() const { return m_path; }
+    const std::string& name() const { return m_name; }
+
 private:
     static constexpr size_t PackedChunk = size_t(64) << 10;
     static constexpr zip_uint64_t MaxHint = zip_uint64_t(64) << 20;
@@ -70,14 +76,24 @@ private:
 // Appends a character as UTF-8.
 void AppendUtf8(char32_t code, std::string& out);
 
-// A part of XML text read as UTF-8 whatever its writer chose: a UTF-16 part (Excel Mobile writes
-// every part so, with a byte-order mark; the XML declaration alone may tell it) or one whose
-// declaration names ISO-8859-1 (or latin1) is converted as it is read, its declaration then naming
-// UTF-8, and a UTF-8 byte-order mark is dropped, so that the row scanner and the XML parser read the
-// same bytes.
+// A part of XML text handed out as UTF-8, whatever its writer chose, in one decision that every
+// reader of the part then shares: a byte-order mark names the encoding; without one, the first
+// bytes tell UTF-16 written without a mark ("<?" as UTF-16 units), and otherwise the declaration
+// names it (UTF-8 when it names none). A UTF-16 part (Excel Mobile writes every part so) and one in
+// any 8-bit encoding the platform's converters know are converted as they are read. The parser is
+// then told the text is UTF-8, so that it never reads the declaration again.
+//
+// A part is read whole or refused, naming it: when it is empty, when its encoding cannot be told or
+// is one no converter knows, when its bytes are not of its encoding (a part declared as UTF-8 that
+// holds Windows-1252 bytes, half a UTF-16 unit at its end), and when it holds a NUL character, which
+// XML does not allow and at which the parser would stop reading. The readers rely on the last: the
+// text handed out holds no NUL byte.
 class XmlPart {
 public:
-    explicit XmlPart(std::unique_ptr<ZipFile> file) : m_file(std::move(file)) {}
+    explicit XmlPart(std::unique_ptr<ZipFile> file);
+    XmlPart(const XmlPart&) = delete;
+    XmlPart& operator=(const XmlPart&) = delete;
+    ~XmlPart();
 
     size_t sizeHint() const { return m_file->sizeHint(); }
 
@@ -85,16 +101,36 @@ public:
     size_t read(char* out, size_t size);
 
 private:
-    enum class Encoding { Unknown, Utf8, Utf16LE, Utf16BE, Latin1 };
+    enum class Encoding { Utf8, Utf16LE, Utf16BE, Converted };
+    // What named the encoding, for the refusal of bytes that break it.
+    enum class Named { Default, Mark, Declaration };
 
     void start();
-    // Converts the bytes read so far into m_text, keeping a UTF-16 unit or pair not yet whole.
+    void readDeclaration();
+    size_t readUtf8(char* out, size_t size);
+    // Converts the bytes read so far into m_text, keeping a UTF-16 unit or pair, or a sequence of
+    // the converter's, not yet whole.
     void convert(bool atEnd);
+    void convertUtf16(bool atEnd);
+    // Refuses the part unless the bytes given out as UTF-8 are whole: no sequence broken or left
+    // open, no NUL.
+    void checkUtf8(const char* bytes, size_t size);
+    void checkText(size_t from) const;
+    [[noreturn]] void refuse(const QString& why) const;
+    // `at`: the byte of the part where its encoding breaks; -1 when not known.
+    [[noreturn]] void refuseBytes(qint64 at) const;
 
     std::unique_ptr<ZipFile> m_file;
-    Encoding m_encoding = Encoding::Unknown;
-    std::string m_raw;  // bytes read and not yet handed out (UTF-8) or converted (the others)
-    std::string m_text; // converted bytes not yet handed out
+    bool m_started = false;
+    Encoding m_encoding = Encoding::Utf8;
+    Named m_named = Named::Default;
+    QString m_encodingName = QStringLiteral("UTF-8");
+    std::unique_ptr<QStringDecoder> m_decoder;
+    core::Utf8Check m_utf8;
+    qint64 m_markSize = 0; // the byte-order mark's bytes, before the text
+    qint64 m_rawAt = 0;    // the byte of the part that m_raw begins with
+    std::string m_raw;     // bytes read and not yet handed out (UTF-8) or converted (the others)
+    std::string m_text;    // converted bytes not yet handed out
     size_t m_textAt = 0;
     bool m_ended = false;
 };
@@ -123,8 +159,7 @@ private:
     zip_int64_t locate(const std::string& name) const;
 
     zip_t* m_zip = nullptr;
-    // Each entry by its name in lower case with slashes for backslashes; -1 where two entries fold alike
-    // (then neither is found so).
+    // Each entry by its name in lower case with slashes for backslashes.
     std::unordered_map<std::string, zip_int64_t> m_folded;
     QString m_path;
     const XlsxLimits& m_limits;

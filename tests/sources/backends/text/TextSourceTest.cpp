@@ -77,6 +77,14 @@ TEST(TextSource, KeepsAnFeffAfterTheFilesFirstCharacter) {
         EXPECT_EQ(table.rowTexts(0), QStringList({feff, "1"}));
         EXPECT_EQ(table.rowTexts(1), QStringList({feff + "a", feff}));
     }
+    // Right after a UTF-16 mark, a U+FEFF is the first character of the text, not a second mark.
+    test::TempFolder folder;
+    QFile file(folder.file(QStringLiteral("feff.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(utf16(feff + "Name,Code\n1,2\n"));
+    file.close();
+    EXPECT_EQ(TextSource(folder.path()).read(QStringLiteral("feff.csv")).columnNames(),
+              QStringList({feff + "Name", "Code"}));
 }
 
 // A file whose name begins with a dot (duckdb's data/csv/glob/crawl/hidden/.hidden_file.csv) is

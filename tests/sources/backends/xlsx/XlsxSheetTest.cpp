@@ -13,6 +13,8 @@
 
 #include <zip.h>
 
+#include <optional>
+
 namespace quibo {
 namespace {
 
@@ -102,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SheetCase{
             "References", Inline("a&amp;b&lt;c&gt;&quot;&apos;&#65;&#x42;&#233;"), {"a&b<c>\"'AB\u00e9"}},
+        // A reference to U+0000 is kept, for the scanner and the parser: a text is never cut there.
+        SheetCase{"ANulReferenceIsKept",
+                  Inline("a&#0;b") + "<!-- c -->" + Inline("c&#x0;d"),
+                  {QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+                   QStringLiteral("c") + QChar(0) + QStringLiteral("d")}},
         SheetCase{"UnknownReferencesStand", Inline("&foo; &am; &#; &#12a; &"), {"&foo; &am; &#; &#12a; &"}},
         // A U+FEFF is a byte-order mark only as a part's first character.
         SheetCase{"AnFeffBeginningAText",
@@ -313,8 +320,8 @@ TEST(XlsxWorkbook, PartsInUtf16Read) {
         }
 }
 
-// A sheet part whose declaration names ISO-8859-1 reads as Latin-1, as the parser reads every part
-// so, by the scanner too (no corpus file declares it; the rule is the shared strings' own).
+// A sheet part whose declaration names ISO-8859-1 reads as Latin-1, whether the scanner or the
+// parser reads its rows (no corpus file declares it).
 TEST(XlsxWorkbook, ASheetDeclaredLatin1ReadsAsLatin1) {
     for (const std::string parser : {"", "<!-- c -->"}) {
         SCOPED_TRACE(parser);
@@ -355,6 +362,287 @@ TEST(XlsxWorkbook, PartNamesWithBackslashesRead) {
     ASSERT_EQ(table.recordCount(), 1);
     EXPECT_EQ(table.text(0, 0), QStringLiteral("7"));
 }
+
+// A workbook of one sheet "S" whose header "Name" is a shared string and whose record holds `text`
+// twice, as the second shared string and as an inline string; both parts begin with `head` (a mark,
+// a declaration) and hold `text` as written.
+QString WriteDeclared(const test::TempFolder& folder, const std::string& head, const std::string& text) {
+    return WritePackage(
+        folder,
+        {{"[Content_Types].xml", Types},
+         {"_rels/.rels", PackageRels},
+         {"xl/workbook.xml", Workbook},
+         {"xl/_rels/workbook.xml.rels", SharedStringsRels},
+         {"xl/sharedStrings.xml", head + "<sst><si><t>Name</t></si><si><t>" + text + "</t></si></sst>"},
+         {"xl/worksheets/sheet1.xml",
+          head +
+              "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row><row><c t=\"s\"><v>1</v></c><c "
+              "t=\"inlineStr\"><is><t>" +
+              text + "</t></is></c></row></sheetData></worksheet>"}});
+}
+
+// The record of the sheet WriteDeclared writes, or what reading it raises.
+QString DeclaredRecord(const QString& path) {
+    try {
+        const SourceTable table = XlsxSource(path).read(QStringLiteral("S$"));
+        if (table.recordCount() != 1) return QStringLiteral("%1 records").arg(table.recordCount());
+        return table.rowTexts(0).join(QLatin1Char('|'));
+    } catch (const vb::RuntimeError& e) {
+        return e.description();
+    }
+}
+
+struct DeclaredCase {
+    const char* name;
+    const char* encoding;
+    std::string text;
+    QString read; // the record's two cells, or the refusal after the source's name
+};
+
+class XlsxDeclared : public ::testing::TestWithParam<DeclaredCase> {};
+
+// Each part reads in the 8-bit encoding its declaration names, or is refused naming what is wrong:
+// a name no converter knows, or bytes the named encoding does not allow (a part declared as UTF-8
+// that holds Windows-1252 bytes, as hand-made exporters write). The shared strings are read first.
+// No workbook of bench/corpus declares an 8-bit encoding (their parts are UTF-8, some marked, and
+// UTF-16 with a mark): the parts here are laid out as the UTF-8 ones.
+TEST_P(XlsxDeclared, ReadsAsDeclared) {
+    const std::string head = std::string("<?xml version=\"1.0\" encoding=\"") + GetParam().encoding + "\"?>";
+    test::TempFolder folder;
+    const QString path = WriteDeclared(folder, head, GetParam().text);
+    QString read = GetParam().read;
+    if (read.startsWith(QLatin1String(" has")))
+        read = QStringLiteral("The source \"%1\"").arg(path) +
+               read.arg(head.size() + std::string("<sst><si><t>Name</t></si><si><t>Soci").size());
+    EXPECT_EQ(DeclaredRecord(path).toStdString(), read.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, XlsxDeclared,
+    ::testing::Values(
+        DeclaredCase{"Windows1252", "windows-1252", "Soci\xe9t\xe9 G\xe9n\xe9rale \x80",
+                     QStringLiteral("Soci\u00e9t\u00e9 G\u00e9n\u00e9rale \u20ac|Soci\u00e9t\u00e9 "
+                                    "G\u00e9n\u00e9rale \u20ac")},
+        DeclaredCase{"Iso8859_15", "ISO-8859-15", "\xa4 5", QStringLiteral("\u20ac 5|\u20ac 5")},
+        DeclaredCase{"Windows1251", "windows-1251", "\xd1\xe1\xe5\xf0\xe1\xe0\xed\xea",
+                     QStringLiteral("\u0421\u0431\u0435\u0440\u0431\u0430\u043d\u043a|\u0421\u0431\u0435"
+                                    "\u0440\u0431\u0430\u043d\u043a")},
+        DeclaredCase{"Iso8859_1", "ISO-8859-1", "\xa4\xe9", QStringLiteral("\u00a4\u00e9|\u00a4\u00e9")},
+        DeclaredCase{
+            "Utf8HoldingWindows1252", "UTF-8", "Soci\xe9t\xe9",
+            QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": its bytes are not UTF-8, the "
+                           "encoding its declaration names (byte %1).")},
+        DeclaredCase{"UnknownName", "x-quibo-none", "a",
+                     QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it declares the encoding "
+                                    "\"x-quibo-none\", which cannot be read.")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A byte-order mark decides a part's encoding over its declaration, for the shared strings and the
+// sheet's inline strings alike, whichever reader takes them.
+TEST(XlsxWorkbook, AMarkDecidesOverTheDeclaration) {
+    test::TempFolder folder;
+    const QString path =
+        WriteDeclared(folder, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\u00e9");
+    EXPECT_EQ(DeclaredRecord(path), QStringLiteral("Caf\u00e9|Caf\u00e9"));
+}
+
+struct RefusedPartCase {
+    const char* name;
+    std::string sheet;                        // the sheet part
+    std::optional<std::string> sharedStrings; // the shared-strings part, when not the plain one
+    QString refusal;                          // after the source's name
+};
+
+class XlsxRefusedPart : public ::testing::TestWithParam<RefusedPartCase> {};
+
+// A sheet or shared-strings part that cannot be read to its end is refused naming it: never read as
+// fewer rows or as an empty sheet.
+TEST_P(XlsxRefusedPart, NamesThePart) {
+    Parts parts = {{"[Content_Types].xml", Types},
+                   {"_rels/.rels", PackageRels},
+                   {"xl/workbook.xml", Workbook},
+                   {"xl/_rels/workbook.xml.rels", SharedStringsRels},
+                   {"xl/worksheets/sheet1.xml", GetParam().sheet}};
+    parts.emplace_back("xl/sharedStrings.xml",
+                       GetParam().sharedStrings.value_or("<sst><si><t>A</t></si></sst>"));
+    test::TempFolder folder;
+    const QString path = WritePackage(folder, parts);
+    EXPECT_EQ(SheetRefusal(path).toStdString(),
+              (QStringLiteral("The source \"%1\"").arg(path) + GetParam().refusal).toStdString());
+}
+
+const std::string TwoRows = "<row><c t=\"s\"><v>0</v></c></row><row><c><v>1</v></c></row>";
+
+std::string Sheet(const std::string& rows) {
+    return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+const QString SheetPart = QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, XlsxRefusedPart,
+    ::testing::Values(
+        RefusedPartCase{
+            "ANulBetweenRows",
+            Sheet("<row><c t=\"s\"><v>0</v></c></row>" + std::string(1, '\0') + "<row><c><v>1</v></c></row>"),
+            {},
+            SheetPart + "it holds a NUL character."},
+        RefusedPartCase{"ANulInAUtf16Sheet",
+                        Utf16(Sheet(TwoRows + std::string(1, '\0') + TwoRows), true, true),
+                        {},
+                        SheetPart + "it holds a NUL character."},
+        RefusedPartCase{
+            "ANulInTheSharedStrings", Sheet(TwoRows),
+            "<sst><si><t>A</t></si>" + std::string(1, '\0') + "<si><t>B</t></si></sst>",
+            QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it holds a NUL character.")},
+        RefusedPartCase{
+            "NoXml", "PK this is no XML", {}, SheetPart + "No document element found at byte 16."},
+        RefusedPartCase{"AnEmptySheet", "", {}, SheetPart + "it is empty."},
+        // A declaration without its end names no encoding: the part is UTF-8, and no XML.
+        RefusedPartCase{"ADeclarationWithoutItsEnd",
+                        "<?xml version=\"1.0\" encoding=\"windows-1252\"",
+                        {},
+                        SheetPart + "Error parsing document declaration/processing instruction at byte 42."},
+        RefusedPartCase{"AnEmptySharedStringsPart", Sheet(TwoRows), "",
+                        QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it is empty.")},
+        RefusedPartCase{"Utf16WithNeitherMarkNorDeclaration",
+                        Utf16(Sheet(TwoRows), true, false),
+                        {},
+                        SheetPart +
+                            "its encoding cannot be told: it begins with NUL bytes, and has neither a "
+                            "byte-order mark nor a declaration."},
+        RefusedPartCase{"AReferenceToNoCharacter",
+                        Sheet(TwoRows + Inline("a&#xD800;b")),
+                        {},
+                        SheetPart + "it holds a character reference to no character."},
+        RefusedPartCase{"AReferenceToNoCharacterForTheParser",
+                        Sheet(TwoRows + "<!-- c -->" + Inline("a&#1114112;b")),
+                        {},
+                        SheetPart + "it holds a character reference to no character."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Utf16Case {
+    const char* name;
+    std::string sheet;
+    QString read; // the record's text, or the refusal after the source's name
+};
+
+class XlsxUtf16 : public ::testing::TestWithParam<Utf16Case> {};
+
+// A UTF-16 sheet is converted a read at a time: a pair split by the end of a read is held for the
+// next, and half a unit at the part's end refuses it.
+TEST_P(XlsxUtf16, ReadsAcrossReads) {
+    test::TempFolder folder;
+    const QString path = WritePackage(folder, {{"[Content_Types].xml", Types},
+                                               {"_rels/.rels", PackageRels},
+                                               {"xl/workbook.xml", Workbook},
+                                               {"xl/_rels/workbook.xml.rels", WorkbookRels},
+                                               {"xl/worksheets/sheet1.xml", GetParam().sheet}});
+    QString read;
+    try {
+        const SourceTable table = XlsxSource(path).read(QStringLiteral("S$"));
+        read = table.recordCount() == 1 ? table.text(0, 0)
+                                        : QStringLiteral("%1 records").arg(table.recordCount());
+    } catch (const vb::RuntimeError& e) {
+        read = e.description();
+    }
+    const QString expected = GetParam().read.startsWith(QLatin1String(" has"))
+                                 ? QStringLiteral("The source \"%1\"").arg(path) + GetParam().read
+                                 : GetParam().read;
+    EXPECT_EQ(read.toStdString(), expected.toStdString());
+}
+
+// `xml` in UTF-32LE after its byte-order mark, with `codes` (characters or not) before its last "</t>".
+std::string Utf32(const std::string& xml, std::initializer_list<char32_t> codes) {
+    std::string out = std::string("\xFF\xFE\0\0", 4);
+    const auto put = [&](char32_t code) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>(code >> (8 * i) & 0xFF);
+    };
+    const std::u32string text = QString::fromUtf8(xml).toStdU32String();
+    const size_t end = text.rfind(U"</t>");
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == end)
+            for (const char32_t code : codes)
+                put(code);
+        put(text[i]);
+    }
+    return out;
+}
+
+// A sheet of a header and one record of `text`, in UTF-16 (little- or big-endian, marked or not).
+std::string Utf16Sheet(const std::string& text, bool little, bool marked) {
+    return Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData>" + Inline("A") +
+                     Inline(text.c_str()) + "</sheetData></worksheet>",
+                 little, marked);
+}
+
+// Pairs of surrogates through many reads, at either alignment: some end of a read splits one.
+std::string Faces(bool shifted) {
+    std::string text = shifted ? "a" : "";
+    for (int i = 0; i < 40000; ++i)
+        text += "\U0001F600";
+    return text;
+}
+
+// The record's "a" made a high surrogate that no low one follows.
+std::string WithALoneSurrogate() {
+    std::string sheet = Utf16Sheet("a", true, true);
+    sheet.replace(sheet.find(std::string("a\0<\0", 4)), 2, std::string("\x00\xD8", 2));
+    return sheet;
+}
+
+QString FacesRead(bool shifted) {
+    return QString::fromUtf8(Faces(shifted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, XlsxUtf16,
+    ::testing::Values(
+        Utf16Case{"PairsAcrossReads", Utf16Sheet(Faces(false), true, true), FacesRead(false)},
+        Utf16Case{"PairsAcrossReadsShifted", Utf16Sheet(Faces(true), true, true), FacesRead(true)},
+        Utf16Case{"PairsAcrossReadsBigEndian", Utf16Sheet(Faces(true), false, true), FacesRead(true)},
+        Utf16Case{"UnmarkedLittleEndian", Utf16Sheet("Caf\u00e9", true, false), QStringLiteral("Caf\u00e9")},
+        Utf16Case{"Utf32", Utf32(Sheet(Inline("A") + Inline("Caf")), {0xE9, 0x1F600}),
+                  QStringLiteral("Caf\u00e9\U0001F600")},
+        Utf16Case{
+            "Utf32PastTheLastCharacter", Utf32(Sheet(Inline("A") + Inline("Caf")), {0x110000}),
+            QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": its bytes are not UTF-32LE, "
+                           "the encoding its byte-order mark names.")},
+        Utf16Case{
+            "AnOddLastByte", Utf16Sheet("a", true, true) + "\n",
+            QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": its bytes are not UTF-16LE, "
+                           "the encoding its byte-order mark names (byte 368).")},
+        Utf16Case{
+            "ALoneSurrogate", WithALoneSurrogate(),
+            QStringLiteral(" has a broken part \"xl/worksheets/sheet1.xml\": its bytes are not UTF-16LE, "
+                           "the encoding its byte-order mark names (byte 280).")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Latin1Spelling {
+    const char* name;
+    const char* encoding;
+};
+
+class XlsxLatin1 : public ::testing::TestWithParam<Latin1Spelling> {};
+
+// Every spelling of ISO-8859-1 that the converters know reads as Latin-1 (bytes that UTF-8 refuses).
+TEST_P(XlsxLatin1, ReadsEachSpelling) {
+    test::TempFolder folder;
+    const QString path = WriteDeclared(
+        folder, std::string("<?xml version=\"1.0\" encoding='") + GetParam().encoding + "'?>", "Caf\xe9");
+    EXPECT_EQ(DeclaredRecord(path).toStdString(), "Caf\u00e9|Caf\u00e9");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, XlsxLatin1,
+    ::testing::Values(Latin1Spelling{"Iana", "ISO-8859-1"}, Latin1Spelling{"LowerCase", "iso-8859-1"},
+                      Latin1Spelling{"Latin1", "latin1"}, Latin1Spelling{"Upper", "LATIN1"},
+                      Latin1Spelling{"Underscore", "ISO_8859-1"}, Latin1Spelling{"Dated", "ISO_8859-1:1987"},
+                      Latin1Spelling{"L1", "l1"}, Latin1Spelling{"Ibm819", "IBM819"},
+                      Latin1Spelling{"Cp819", "CP819"}, Latin1Spelling{"CsIsoLatin1", "csISOLatin1"},
+                      Latin1Spelling{"IsoIr100", "iso-ir-100"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The workbook with its sheet's packed bytes damaged: its CRC, in both headers, or a stretch of
 // the bytes themselves.
@@ -407,24 +695,31 @@ TEST(XlsxSheet, ADamagedSheetIsRefused) {
     }
 }
 
-// A package holding its sheet twice: a second entry named as the first, or as the first in other
-// case. libzip writes neither, so a same-length name is written and then made the first's.
+// A package holding its sheet twice: a second entry named as the first, as the first in other case,
+// or with backslashes for its slashes. libzip writes no second entry of one name, so a same-length
+// name is written and then made the first's.
 TEST(XlsxSheet, APackageWithTwoEntriesOfOnePartIsRefused) {
-    for (const bool sameCase : {true, false}) {
+    struct Twin {
+        const char* written;
+        const char* name; // as the package then holds it
+    };
+    for (const Twin twin : {Twin{"xl/worksheets/sheet1.xmx", "xl/worksheets/sheet1.xml"},
+                            Twin{"XL/Worksheets/Sheet1.XML", "XL/Worksheets/Sheet1.XML"},
+                            Twin{"xl\\worksheets\\sheet1.xml", "xl\\worksheets\\sheet1.xml"}}) {
+        SCOPED_TRACE(twin.name);
         test::TempFolder folder;
         const QString path = WriteWorkbook(folder, "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>");
         const std::string other = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"
                                   "</sheetData></worksheet>";
-        const char* const stand = sameCase ? "xl/worksheets/sheet1.xmx" : "XL/Worksheets/Sheet1.XML";
         int error = 0;
         zip_t* zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
-        zip_file_add(zip, stand, zip_source_buffer(zip, other.data(), other.size(), 0), 0);
+        zip_file_add(zip, twin.written, zip_source_buffer(zip, other.data(), other.size(), 0), 0);
         zip_close(zip);
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         QByteArray bytes = file.readAll();
         file.close();
-        if (sameCase) bytes.replace("xl/worksheets/sheet1.xmx", "xl/worksheets/sheet1.xml");
+        bytes.replace(twin.written, twin.name);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(bytes);
         file.close();
@@ -435,8 +730,7 @@ TEST(XlsxSheet, APackageWithTwoEntriesOfOnePartIsRefused) {
             EXPECT_EQ(e.description(),
                       QStringLiteral("The source \"%1\" has two entries of its part \"%2\"; it cannot be "
                                      "told which to read.")
-                          .arg(path, sameCase ? QStringLiteral("xl/worksheets/sheet1.xml")
-                                              : QStringLiteral("XL/Worksheets/Sheet1.XML")));
+                          .arg(path, QString::fromLatin1(twin.name)));
         }
     }
 }
