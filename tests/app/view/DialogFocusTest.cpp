@@ -11,8 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -41,17 +43,39 @@ protected:
             ViewServices{qtBoxes, qtFiles, clock, settings, qtErrors, transport, folder.path(), nullptr});
         window->Form_Load(CommandArgs());
         // The companies listed and the ledgers of the sample workbook loaded: a post can run.
-        MainCommands& commands = window->commands();
-        commands.cmdRefresh_Click();
-        window->form().txtFilePath = QStringLiteral(QUIBO_TEST_DATA "/sources/sample.xls");
-        commands.txtFilePath_Validate();
-        window->form().cmbTableName.SetListIndex(
-            int(window->form().cmbTableName.items().indexOf(QStringLiteral("LEDGERS"))));
-        commands.cmbTableName_Click();
-        window->SyncFromModel();
+        window->commands().cmdRefresh_Click();
+        Load(QStringLiteral(QUIBO_TEST_DATA "/sources/sample.xls"), QStringLiteral("LEDGERS"));
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // The import type `entry` of the file `path` chosen, as the path box and the list would.
+    void Load(const QString& path, const QString& entry) {
+        MainCommands& commands = window->commands();
+        window->form().txtFilePath = path;
+        commands.txtFilePath_Validate();
+        window->form().cmbTableName.SetListIndex(int(window->form().cmbTableName.items().indexOf(entry)));
+        commands.cmbTableName_Click();
+        window->SyncFromModel();
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.file(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+        return path;
+    }
+
+    // Points the settings at a port where no server listens; gives back the port they named.
+    QString StopTheServer() {
+        const QString port = settings.get(QStringLiteral("PortNo"));
+        sim::Simulator gone;
+        settings.set(QStringLiteral("PortNo"), QString::number(gone.start(0)));
+        gone.stop();
+        return port;
     }
 
     // Once the modal dialog `title` (a title ending in "*": one that begins so) is up and active,
@@ -158,11 +182,7 @@ TEST_F(DialogFocusTest, AfterEachDialogItsOpenerHasTheKeyboardOnTheControlItHad)
         {"the file dialog, then the refusal of the file chosen there, each closed by Enter", "cmdFilePath",
          [this] {
              const QString sample = window->form().txtFilePath;
-             const QString refused = folder.file(QStringLiteral("not a workbook.xls"));
-             QFile text(refused);
-             ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-             text.write("NAME,PARENT\r\n");
-             text.close();
+             const QString refused = WriteFile(QStringLiteral("not a workbook.xls"), "NAME,PARENT\r\n");
              const int reports = qtErrors.reportCount();
              // The path typed into the dialog's name box, as a user would.
              PressInDialog(QStringLiteral("Open"), Qt::Key_Return, [refused](QWidget* dialog) {
@@ -179,14 +199,38 @@ TEST_F(DialogFocusTest, AfterEachDialogItsOpenerHasTheKeyboardOnTheControlItHad)
         {"Options confirmed while the server is down, then \"Tally is not running.\", each closed by Enter",
          "cmdRefresh",
          [this] {
-             const QString port = settings.get(QStringLiteral("PortNo"));
-             sim::Simulator gone;
-             settings.set(QStringLiteral("PortNo"), QString::number(gone.start(0)));
-             gone.stop();
+             const QString port = StopTheServer();
              PressInDialog(QStringLiteral("Set Tally Server Address & port"), Qt::Key_Return);
              PressInDialog(QStringLiteral("Tally Search."), Qt::Key_Return);
              window->findChild<QAction*>(QStringLiteral("mnuOptions"))->trigger();
              settings.set(QStringLiteral("PortNo"), port);
+         }},
+        {"a post while the server is down: the confirmation, then the failure to send, each closed by Enter",
+         "cmdPost",
+         [this] {
+             Load(WriteFile(QStringLiteral("LEDGERS.csv"), "NAME,PARENT\r\nPetty Cash,Cash-in-hand\r\n"),
+                  QStringLiteral("LEDGERS"));
+             const QString port = StopTheServer();
+             const int reports = qtErrors.reportCount();
+             PressInDialog(QStringLiteral("Quibo 1.0. Continue?"), Qt::Key_Return);
+             PressInDialog(QStringLiteral("Quibo 1.0 Error = *"), Qt::Key_Return);
+             PressInDialog(QStringLiteral("Excel to Tally"), Qt::Key_Return);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             EXPECT_EQ(qtErrors.reportCount(), reports + 1); // the one ledger could not be sent
+             EXPECT_EQ(window->commands().lastPostOutcome(), PostOutcome::Completed);
+             settings.set(QStringLiteral("PortNo"), port);
+         }},
+        {"a post of a sheet with no rows started by Alt+P: the confirmation, then the closing box",
+         "cmbTableName",
+         [this] {
+             Load(WriteFile(QStringLiteral("no rows/LEDGERS.csv"), "NAME,PARENT\r\n"),
+                  QStringLiteral("LEDGERS"));
+             const size_t requests = server->requestLog().size();
+             PressInDialog(QStringLiteral("Quibo 1.0. Continue?"), Qt::Key_Return);
+             PressInDialog(QStringLiteral("Excel to Tally"), Qt::Key_Return);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+             EXPECT_EQ(server->requestLog().size(), requests); // nothing to post
+             EXPECT_EQ(window->commands().lastPostOutcome(), PostOutcome::Completed);
          }},
     };
     for (const Case& c : cases) {

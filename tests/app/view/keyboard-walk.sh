@@ -4,9 +4,10 @@
 # (xdotool), so a key reaches only the window that really holds the keyboard. A first start asks for
 # the server, then the sample workbook's groups, ledgers and vouchers are posted, the focus passes
 # through the path box (the outcomes stay), the report saved with them, the settings dialog and the
-# About box (with a box of its own) opened and closed, two boxes opened back to back (a file refused
-# after the file dialog, "Tally is not running." after Options), and the window closed. Each step
-# says what it checked; the last line says how many passed.
+# About box (with a box of its own) opened and closed, boxes opened back to back (a file refused
+# after the file dialog, "Tally is not running." after Options, and after a post's confirmation the
+# failure to send to the stopped server, or the closing box of a sheet with no rows), and the window
+# closed. Each step says what it checked; the last line says how many passed.
 #
 #   tests/app/view/keyboard-walk.sh [--wm COMMAND] [build folder]     (default: build)
 #
@@ -178,6 +179,33 @@ keys Tab ctrl+a
 typed 1
 keys Return
 step "Port 1, where no server listens, and Enter: \"Tally is not running.\" has the keyboard" "Tally Search."
+keys Return
+step "Enter closes it: the main window has the keyboard" "$main"
+# Posts with port 1 still set: a ledger that cannot be sent, then a sheet with no rows.
+printf 'NAME,PARENT\r\nPetty Cash,Cash-in-hand\r\n' >"$scratch/LEDGERS.csv"
+mkdir "$scratch/no rows"
+printf 'NAME,PARENT\r\n' >"$scratch/no rows/LEDGERS.csv"
+keys shift+Tab ctrl+a
+typed "$scratch/LEDGERS.csv"
+keys Tab Tab Tab Tab
+typed LEDGERS
+step "Shift+Tab to the path box, a text file of one ledger typed, LEDGERS chosen: it loads" "$main"
+keys shift+Tab Return
+step "Shift+Tab to Post, Enter: the confirmation has the keyboard" "$confirm"
+before=$(requests)
+keys Return
+step "Enter (Yes): the failure to send to port 1 has the keyboard" "Quibo 1.0 Error = *"
+keys Return
+step "Enter closes it: the closing box has the keyboard, nothing reached the server" "$posted" \
+  "[ \$(requests) -eq $before ]"
+keys Return
+step "Enter closes it: the main window has the keyboard" "$main"
+keys shift+Tab shift+Tab shift+Tab ctrl+a
+typed "$scratch/no rows/LEDGERS.csv"
+keys Tab Tab Tab Return
+step "The same type from a file of no rows, Tab to Post, Enter: the confirmation has the keyboard" "$confirm"
+keys Return
+step "Enter (Yes): nothing to post, the closing box has the keyboard" "$posted"
 keys Return
 step "Enter closes it: the main window has the keyboard" "$main"
 # Close by its access key.
