@@ -35,16 +35,24 @@ function(quibo_test name)
   quibo_warnings(${name})
   set(fixtures)
   if(ARG_FIXTURES)
+    list(LENGTH ARG_FIXTURES count)
+    if(count GREATER 1)
+      message(FATAL_ERROR "quibo_test(${name}): one fixture at most, a property value cannot be a list")
+    endif()
     set(fixtures FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
   # Each case is a test of its own, named after its executable, so that one case can be run alone
   # and the cases of one executable run in parallel.
+  # Each property holds a single value: the discovery writes a list out as separate words, so a second
+  # ENVIRONMENT entry would pair every property after it with the wrong value, the fixtures among them
+  # (the servers' cleanup would then run beside the cases that use them). The test entry point sets
+  # the rest of the environment.
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 120
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/xdg-runtime;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 300
       ${fixtures})
 endfunction()
