@@ -29,7 +29,7 @@ trap '"$servers" stop "$folder"; rm -rf "$folder"' EXIT
 "$servers" start "$folder" >/dev/null || { cat "$folder/unavailable"; exit 1; }
 data=$(cat "$folder/data")
 pg=$(cat "$data/pg.port")
-ma=$(sed -n '/QuiboMariaDB/,$ s/^Port=//p' "$folder/odbc.ini")
+ma=$(sed -n '/^\[QuiboMariaDB\]$/,/^$/ s/^Port=//p' "$folder/odbc.ini")
 psql=(psql -X -q -h 127.0.0.1 -p "$pg" -U quibo -v ON_ERROR_STOP=0)
 "${psql[@]}" -d postgres -f "$corpora/chinook/ChinookDatabase/DataSources/Chinook_PostgreSql.sql" >/dev/null 2>&1
 "${psql[@]}" -d postgres -c "create database sakila" >/dev/null
@@ -59,7 +59,7 @@ Database=Chinook
 INI
 export ODBCSYSINI="$folder" ODBCINI="$folder/corpus.ini"
 out="$results/odbc-servers"
-compare() { /usr/bin/python3 "$here/compare.py" "$out/$1.jsonl" "$out/$2.jsonl" --json "$out/$2.json" >"$out/$2.txt"; echo "$2: $(grep '^summary' "$out/$2.txt")"; grep '^class' "$out/$2.txt" | sed 's/^/    /'; }
+compare() { /usr/bin/python3 "$here/compare.py" "$out/$1.jsonl" "$out/$2.jsonl" --json "$out/$2.json" >"$out/$2.txt"; echo "$2: $(grep '^summary' "$out/$2.txt")"; grep '^class' "$out/$2.txt" | sed 's/^/    /' || true; }
 "$dump" --odbc CorpusChinookPG quibo "" >"$out/program-chinook-pg.jsonl"
 /usr/bin/python3 "$here/ref_server.py" --dsn CorpusChinookPG --psql="-h 127.0.0.1 -p $pg -U quibo -d chinook" >"$out/psql-chinook.jsonl"
 compare program-chinook-pg psql-chinook
