@@ -393,6 +393,7 @@ AccessSource::AccessSource(QString path) : m_path(std::move(path)), d(std::make_
     // The header, the first page map and the catalog's design come first.
     constexpr quint64 CatalogPage = 2;
     if (d->pages <= CatalogPage) RaiseDamaged(m_path, QStringLiteral("a catalog"), CatalogPage);
+    // The first page names the format and its page size, which the library reads as the header does.
     d->mdb = mdb_open(QFile::encodeName(m_path).constData(), MDB_NOFLAGS);
     if (!d->mdb || d->mdb->fmt->pg_size != header.pageSize)
         sourcefile::RaiseBroken(m_path, QStringLiteral("has a header that cannot be read; it is damaged."));
