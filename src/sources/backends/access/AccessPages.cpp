@@ -266,16 +266,16 @@ void AccessPages::brokenRow(const QString& path, const QString& owner, quint64 p
 void AccessPages::requireMapped(const QString& path, const QString& owner, const MdbTableDef& def,
                                 quint32 tablePage, const std::vector<quint64>& mapped, quint64 held,
                                 LivePages& live) const {
-    // Every page of rows names its table at byte 4, and a table's map names each page of its live
-    // rows: where the design counts more rows than the mapped pages hold live, no page the map leaves
-    // out names the table and holds a live row (7,405 of 7,405 designs of real files keep it). A map
-    // that lost pages (a pointer moved onto the free-space map, a bit cleared, a map zeroed) shows
-    // so. Jet drops from the map a page that deletions emptied, leaving it naming the table, its
-    // rows marked deleted, and the count stale; an Access 97 table may count rows with no page at
-    // all. A table that counts no more rows than its map holds reads as its map says: 48 of 273
-    // real files keep pages of live rows outside the map of the table they name, and a VB6
-    // program's db2.mdb (Planet-Source-Code "updatedatabase") 8 such pages naming a table that
-    // counts none, which jackcess does not read either.
+    // Every page of rows names its table at byte 4, and a table's map names each page of its live rows:
+    // where the design counts more rows than the mapped pages hold live, no page the map leaves out names
+    // the table and holds a live row (every design of 273 real files keeps it, 22 of them counting more
+    // rows than their maps hold live). A map that lost pages (a pointer moved onto the free-space map, a
+    // bit cleared, a map zeroed) shows so. Jet drops from the map a page that deletions emptied, leaving
+    // it naming the table, its rows marked deleted, and the count stale; an Access 97 table may count rows
+    // with no page at all. A table that counts no more rows than its map holds reads as its map says: 48
+    // of 273 real files keep pages of live rows outside the map of the table they name, and a VB6
+    // program's db2.mdb (Planet-Source-Code "updatedatabase") 8 such pages naming a table that counts
+    // none, which jackcess does not read either.
     if (def.num_rows <= held) return;
     if (!live.found) findLivePages(live);
     const auto first =
