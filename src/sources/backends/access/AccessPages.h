@@ -171,8 +171,8 @@ void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDe
             // A live row holds at least its count of columns.
             if (start == end) brokenRow(path, owner, page, row);
             // Every column a row holds lies inside the row, and a live row holds a column: Access
-            // writes each of the design's columns into it (0 of 206,533 live rows of real tables
-            // count none), so a count of 0 is a row zeroed, not one of Nulls.
+            // writes each of the design's columns into it (none of the 71,016 rows of the 273 real
+            // files of the corpora counts none), so a count of 0 is a row zeroed, not one of Nulls.
             const int stored = crackRow(def, start, end - start, fields, highest);
             if (stored <= 0) brokenRow(path, owner, page, row);
             for (unsigned c = 0; c < def->num_cols; ++c)
