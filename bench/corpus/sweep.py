@@ -8,16 +8,19 @@ The copies take turns: cut short at a page boundary (walking through the file), 
 page zeroed, two pages swapped (a page: 4096 bytes in an Access 2000+ file, 2048 in Access 97, a
 512-byte sector in an .xls, 4096 bytes in an .xlsx, 256 bytes in a text file); in an Access file
 also a page of rows copied over another page of the same table (both naming one design at byte 4),
-and three bits flipped in the used part of a design page. Each is seeded from
+three bits flipped in the used part of a design page, one bit of a design's page-map pointer
+flipped (onto the free-space map's row when it is the lowest), and one page's bit cleared from a
+map held in its row. Each is seeded from
 the file's name and the copy's number, so that a run can be repeated. Outcomes:
   refused   the source or one of its tables refused with a message
   whole     read, every table, column and cell as in the whole file
   changed   the same tables, columns and rows, some cells changed
-  short     tables, columns or rows lost without a refusal
+  short     columns or rows lost without a refusal
+  vanished  tables lost without a refusal (the rest may be short too)
   more      tables, columns or rows that the whole file does not have
   crashed   ended by a signal, or past the memory cap (std::bad_alloc), or killed at the time limit
 and, apart, "slow": the copies that took more than a second. A crashed copy is kept in
-FOLDER/crashed/ and a short one in FOLDER/short/, to be read again. FOLDER/sweep.json holds every copy's outcome.
+FOLDER/crashed/ and a short (vanished) one in FOLDER/short/ (FOLDER/vanished/), to be read again. FOLDER/sweep.json holds every copy's outcome.
 """
 
 import argparse
@@ -35,7 +38,7 @@ import tempfile
 import time
 
 KINDS = ("cut", "byte", "zero", "swap")
-ACCESS_KINDS = KINDS + ("copy", "bits")
+ACCESS_KINDS = KINDS + ("copy", "bits", "pointer", "mapbit")
 
 
 def page_size(path, data):
@@ -49,9 +52,42 @@ def page_size(path, data):
     return 256
 
 
+def map_row(data, page, pages, pointer):
+    """Where the map row a design's pointer names starts and ends, or None."""
+    counted = 8 if page == 2048 else 12
+    at, row = (pointer >> 8) * page, pointer & 0xFF
+    if pointer >> 8 >= pages or counted + 2 + 2 * row > page:
+        return None
+    rows = int.from_bytes(data[at + counted : at + counted + 2], "little")
+    entry = lambda r: int.from_bytes(data[at + counted + 2 + 2 * r : at + counted + 4 + 2 * r], "little")
+    if row >= rows:
+        return None
+    start, end = entry(row) & 0x1FFF, page if row == 0 else entry(row - 1) & 0x1FFF
+    return (at + start, at + end) if start < end else None
+
+
 def access_damage(data, page, pages, kind, rng, copy):
-    """A page of rows copied over another of its table, or three bits of a design flipped; None when
-    the file has no two pages of one table (or no design)."""
+    """A page of rows copied over another of its table, three bits of a design flipped, a bit of its
+    map pointer flipped or a page's bit cleared from its map; None when the file has no two pages of
+    one table (or no design, or no map held in a row)."""
+    if kind in ("pointer", "mapbit"):
+        offset = 35 if page == 2048 else 55
+        designs = [p for p in range(pages) if data[p * page] == 0x02 and data[p * page + 1] == 0x01]
+        if kind == "pointer" and designs:
+            p = rng.choice(designs)
+            bit = rng.randrange(32)
+            copy[p * page + offset + bit // 8] ^= 1 << (bit % 8)
+            return bytes(copy), "design page %d: map pointer bit %d flipped" % (p, bit)
+        bits = []
+        for p in designs:
+            row = map_row(data, page, pages, int.from_bytes(data[p * page + offset : p * page + offset + 4], "little"))
+            if row and data[row[0]] == 0:
+                bits += [(at, b) for at in range(row[0] + 5, row[1]) for b in range(8) if data[at] >> b & 1]
+        if not bits:
+            return None
+        at, b = rng.choice(bits)
+        copy[at] &= ~(1 << b) & 0xFF
+        return bytes(copy), "byte %d bit %d cleared from its map" % (at, b)
     if kind == "copy":
         tables = collections.defaultdict(list)
         for p in range(pages):
@@ -85,7 +121,7 @@ def damage(data, page, number, copies, seed, kinds=KINDS):
     kind = kinds[number % len(kinds)]
     pages = max(1, (len(data) + page - 1) // page)
     copy = bytearray(data)
-    if kind in ("copy", "bits"):
+    if kind in ACCESS_KINDS[len(KINDS):]:
         done = access_damage(data, page, pages, kind, rng, copy)
         if done:
             return done
@@ -118,8 +154,9 @@ def damage(data, page, number, copies, seed, kinds=KINDS):
 
 def kind_of(what):
     """The kind of damage a copy's description names."""
-    for words, kind in (("cut at", "cut"), ("byte", "byte"), ("zeroed", "zero"), ("swapped", "swap"),
-                        ("copied over", "copy"), ("flipped", "bits")):
+    for words, kind in (("cut at", "cut"), ("from its map", "mapbit"), ("map pointer", "pointer"),
+                        ("byte", "byte"), ("zeroed", "zero"), ("swapped", "swap"), ("copied over", "copy"),
+                        ("flipped", "bits")):
         if words in what:
             return kind
     return "other"
@@ -168,11 +205,11 @@ def outcome(whole, code, output):
         return "crashed", "exit status %d" % code
     if errors:
         return "refused", errors[0][:200]
-    short = more = changed = False
+    short = more = changed = vanished = False
     for name, table in whole.items():
         mine = tables.get(name)
         if mine is None:
-            short = True
+            vanished = True
             continue
         if len(mine["columns"]) < len(table["columns"]) or len(mine["rows"]) < len(table["rows"]):
             short = True
@@ -181,6 +218,8 @@ def outcome(whole, code, output):
         elif mine["columns"] != table["columns"] or mine["rows"] != table["rows"]:
             changed = True
     more = more or any(name not in whole for name in tables)
+    if vanished:
+        return "vanished", ""
     if short:
         return "short", ""
     if more:
@@ -211,7 +250,7 @@ def sweep_file(args, path):
             result, detail = outcome(whole, code, output)
             results.append({"copy": number, "damage": what, "outcome": result, "detail": detail,
                             "seconds": round(seconds, 3)})
-            if result in ("crashed", "short"):
+            if result in ("crashed", "short", "vanished"):
                 keep = os.path.join(args.out, result)
                 os.makedirs(keep, exist_ok=True)
                 shutil.copy(target, os.path.join(keep, "%s.%d%s" % (

@@ -60,6 +60,12 @@ void RaiseDamaged(const QString& path, const QString& owner, qint64 page) {
                              .arg(page));
 }
 
+void RaiseFault(const QString& path, const QString& owner, const PageFault& fault, const QString& what) {
+    if (fault.page) RaiseDamaged(path, owner, fault.page);
+    sourcefile::RaiseBroken(
+        path, QStringLiteral("has %1 whose %2 cannot be read; it is damaged.").arg(owner, what));
+}
+
 AccessHeader ReadAccessHeader(const QString& path) {
     AccessHeader header;
     QFile file(path);
@@ -227,6 +233,7 @@ void AccessPages::readRowsPage(const QString& path, const QString& owner, quint6
 int AccessPages::crackRow(MdbTableDef* def, size_t start, size_t size, MdbField* fields, int highest) const {
     const bool jet3 = m_mdb->f->jet_version == MDB_VER_JET3;
     const int held = static_cast<int>(LittleEndian(m_mdb->pg_buf + start, jet3 ? 1 : 2));
+    if (held == 0) return 0; // no column to crack
     if (held > highest) return mdb_crack_row(def, static_cast<int>(start), size, fields);
     struct Hidden {
         MdbColumn* column;
@@ -257,29 +264,47 @@ void AccessPages::brokenRow(const QString& path, const QString& owner, quint64 p
 }
 
 void AccessPages::requireMapped(const QString& path, const QString& owner, const MdbTableDef& def,
-                                quint32 tablePage, const std::vector<quint64>& mapped) const {
-    // Every page of rows names its table at byte 4. Jet drops from the map a page that deletions
-    // emptied and leaves it naming the table, its rows marked deleted; an Access 97 table may count
-    // rows with no page at all. A live row on a page naming a table whose map names none, while its
-    // design counts rows, is a row the map lost. A table that counts none reads empty whatever names
-    // it: a VB6 program's db2.mdb (Planet-Source-Code "updatedatabase") keeps 8 pages of live rows
-    // naming such a table, which jackcess does not read either. A map that names pages is not
-    // second-guessed: 48 of 273 real files keep pages of live rows outside the map of the table
-    // they name.
-    if (!mapped.empty() || def.num_rows == 0) return;
+                                quint32 tablePage, const std::vector<quint64>& mapped, quint64 held,
+                                LivePages& live) const {
+    // Every page of rows names its table at byte 4, and a table's map names each page of its live rows:
+    // where the design counts more rows than the mapped pages hold live, no page the map leaves out names
+    // the table and holds a live row (every design of 273 real files keeps it, 22 of them counting more
+    // rows than their maps hold live). A map that lost pages (a pointer moved onto the free-space map, a
+    // bit cleared, a map zeroed) shows so. Jet drops from the map a page that deletions emptied, leaving
+    // it naming the table, its rows marked deleted, and the count stale; an Access 97 table may count rows
+    // with no page at all. A table that counts no more rows than its map holds reads as its map says: 48
+    // of 273 real files keep pages of live rows outside the map of the table they name, and a VB6
+    // program's db2.mdb (Planet-Source-Code "updatedatabase") 8 such pages naming a table that counts
+    // none, which jackcess does not read either.
+    if (def.num_rows <= held) return;
+    if (!live.found) findLivePages(live);
+    const auto first =
+        std::lower_bound(live.pages.begin(), live.pages.end(), std::make_pair(tablePage, quint64(0)));
+    for (auto at = first; at != live.pages.end() && at->first == tablePage; ++at)
+        if (!std::binary_search(mapped.begin(), mapped.end(), at->second)) // the map lists its pages in order
+            sourcefile::RaiseBroken(
+                path, QStringLiteral("has %1 whose page map %2; it is damaged.")
+                          .arg(owner, mapped.empty() ? QStringLiteral("names none of its pages of rows")
+                                                     : QStringLiteral("leaves out pages of its rows")));
+}
+
+void AccessPages::findLivePages(LivePages& live) const {
     constexpr unsigned Deleted = 0x8000;
     const size_t counted = m_mdb->fmt->row_count_offset;
     const auto pageSize = static_cast<size_t>(m_mdb->fmt->pg_size);
+    live.pages.clear();
     for (quint64 at = 1; at < m_pages; ++at) {
         const unsigned char* p = page(at);
-        if (!p || p[0] != MDB_PAGE_DATA || Le(p + 4, 4) != tablePage) continue;
+        if (!p || p[0] != MDB_PAGE_DATA) continue;
         const unsigned rows = Le(p + counted, 2);
         for (unsigned row = 0; row < rows && counted + 4 + 2 * size_t(row) <= pageSize; ++row)
-            if (!(Le(p + counted + 2 + 2 * row, 2) & Deleted))
-                sourcefile::RaiseBroken(path, QStringLiteral("has %1 whose page map names none of its pages "
-                                                             "of rows; it is damaged.")
-                                                  .arg(owner));
+            if (!(Le(p + counted + 2 + 2 * row, 2) & Deleted)) {
+                live.pages.emplace_back(Le(p + 4, 4), at);
+                break;
+            }
     }
+    std::sort(live.pages.begin(), live.pages.end());
+    live.found = true;
 }
 
 bool DefinitionColumns(const MdbHandle* mdb, const QByteArray& definition,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 // glib first: mdbtools.h pulls it in inside extern "C" otherwise.
@@ -49,6 +50,17 @@ struct PageFault {
     explicit operator bool() const { return page != 0 || broken; }
 };
 
+// Refuses the file at `path` for `fault`, met reading `what` of `owner` (its design, a memo).
+[[noreturn]] void RaiseFault(const QString& path, const QString& owner, const PageFault& fault,
+                             const QString& what);
+
+// The pages of rows of a file that hold a live row, by the design each names at byte 4: found in one
+// pass over the file the first time a table needs them, and kept for the tables read after it.
+struct LivePages {
+    bool found = false;
+    std::vector<std::pair<quint32, quint64>> pages; // (design page, page of rows), in that order
+};
+
 // The pages of an open database, read through libmdb's page reader (which undoes an encoded
 // database's page cipher) but walked here, every page number and length checked against the file,
 // so that the library is only ever handed what was checked. Reads use the library's second page
@@ -81,14 +93,14 @@ public:
 
     // Every row of the pages a table's map names (`mapped`), none skipped: each row its page's row
     // table holds is read, unless marked deleted, and followed where Access moved it to another page;
-    // a row that cannot be read refuses the table (`owner` of the file at `path`), as does a map
-    // naming no page where a page of the table holds a live row. `onRow(stored)` is called with the
-    // row cracked into `fields` on the library's page, and `stored`, the row's own count of columns;
-    // it returns false when the row lacks what it must hold. The walk reads the library's first page
-    // buffer, where its row cracker reads.
+    // a row that cannot be read refuses the table (`owner` of the file at `path`), as do live rows
+    // outside a map that leaves out pages of the table's rows (`requireMapped`; `live` keeps the pages
+    // of live rows found for it). `onRow(stored)` is called with the row cracked into `fields` on the
+    // library's page, and `stored`, the row's own count of columns; it returns false when the row lacks
+    // what it must hold. The walk reads the library's first page buffer, where its row cracker reads.
     template <typename OnRow>
     void walkRows(const QString& path, const QString& owner, MdbTableDef* def, quint32 tablePage,
-                  const std::vector<quint64>& mapped, MdbField* fields, OnRow&& onRow) const;
+                  const std::vector<quint64>& mapped, LivePages& live, MdbField* fields, OnRow&& onRow) const;
 
 private:
     // Where row `row` of the page `p` lies, with the flags of its offset; false when the page's row
@@ -104,9 +116,12 @@ private:
     // `highest`: the highest column number the design lists.
     int crackRow(MdbTableDef* def, size_t start, size_t size, MdbField* fields, int highest) const;
     [[noreturn]] static void brokenRow(const QString& path, const QString& owner, quint64 page, unsigned row);
-    // Refuses a table whose map names no page while a page of rows names it and holds a live row.
+    // Refuses a table whose design counts more rows than the `held` live ones its mapped pages hold,
+    // while a page its map leaves out names it and holds a live row.
     void requireMapped(const QString& path, const QString& owner, const MdbTableDef& def, quint32 tablePage,
-                       const std::vector<quint64>& mapped) const;
+                       const std::vector<quint64>& mapped, quint64 held, LivePages& live) const;
+    // Every page of rows holding a live row, by the design it names, into `live`: one pass over the file.
+    void findLivePages(LivePages& live) const;
 
     // Page `page` as the library reads it, kept until another is read: a page map's two rows, a
     // memo's parts, often share one. Null when it cannot be read.
@@ -120,9 +135,10 @@ private:
 
 template <typename OnRow>
 void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDef* def, quint32 tablePage,
-                           const std::vector<quint64>& mapped, MdbField* fields, OnRow&& onRow) const {
+                           const std::vector<quint64>& mapped, LivePages& live, MdbField* fields,
+                           OnRow&& onRow) const {
     constexpr unsigned Deleted = 0x8000, Moved = 0x4000;
-    requireMapped(path, owner, *def, tablePage, mapped);
+    quint64 held = 0; // the live rows of the mapped pages
     // A row written before columns were added to the design holds fewer than it lists: only the
     // columns a row holds must lie inside it.
     std::vector<int> numbers;
@@ -140,6 +156,7 @@ void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDe
             // A deleted row may have no bytes left; a row moved elsewhere is marked deleted where it
             // now stands.
             if (flags & Deleted) continue;
+            ++held;
             if (!whole) brokenRow(path, owner, page, row);
             // A row grown too big for its page moved to another and left its page and row there.
             quint64 at = page;
@@ -153,9 +170,11 @@ void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDe
             }
             // A live row holds at least its count of columns.
             if (start == end) brokenRow(path, owner, page, row);
-            // Every column a row holds lies inside the row.
+            // Every column a row holds lies inside the row, and a live row holds a column: Access
+            // writes each of the design's columns into it (none of the 71,016 rows of the 273 real
+            // files of the corpora counts none), so a count of 0 is a row zeroed, not one of Nulls.
             const int stored = crackRow(def, start, end - start, fields, highest);
-            if (stored < 0) brokenRow(path, owner, page, row);
+            if (stored <= 0) brokenRow(path, owner, page, row);
             for (unsigned c = 0; c < def->num_cols; ++c)
                 if (numbers[c] < stored &&
                     (fields[c].siz < 0 ||
@@ -165,6 +184,7 @@ void AccessPages::walkRows(const QString& path, const QString& owner, MdbTableDe
             if (at != page) readRowsPage(path, owner, page, tablePage);
         }
     }
+    requireMapped(path, owner, *def, tablePage, mapped, held, live);
 }
 
 // The parts of a table's definition this reader needs beyond the library's reading, each checked to

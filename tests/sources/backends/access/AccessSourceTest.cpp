@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 
 namespace quibo {
@@ -447,8 +448,8 @@ struct WrittenTable {
     const char* name;
     const char* csv;
     void (*damage)(QByteArray& file);
-    const char* what; // the refusal, after the file's name, or "read N rows"
-    const char* option = nullptr;
+    const char* what;             // the refusal, after the file's name, or "read N rows"
+    const char* option = nullptr; // the writer's options, between blanks
 };
 
 void PrintTo(const WrittenTable& table, std::ostream* out) {
@@ -465,8 +466,7 @@ TEST_P(AWrittenTable, IsRefusedOrReadWhole) {
             csv += QStringLiteral("%1,Ledger %1\n").arg(id);
     }
     const test::TempFolder folder;
-    const QStringList options =
-        GetParam().option ? QStringList{QString::fromUtf8(GetParam().option)} : QStringList{};
+    const QStringList options = QString::fromUtf8(GetParam().option).split(u' ', Qt::SkipEmptyParts);
     const QString path = Written(folder, QStringLiteral("Ledgers"), csv, options);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -502,6 +502,17 @@ const QByteArray NoAndTextKeys = Texts("Flag:bool:unique,Code:text:unique\n", "0
 const char* const RepeatedKey =
     "has a table \"Ledgers\" with two rows of one key its design keeps unique; it is damaged.";
 const char* const UnreadableDesign = "has a table \"Ledgers\" whose design cannot be read; it is damaged.";
+const char* const UnreadableDate =
+    "has a table \"Ledgers\" whose column \"When\" holds a value that cannot be read; it is damaged.";
+const char* const LeftOut =
+    "has a table \"Ledgers\" whose page map leaves out pages of its rows; it is damaged.";
+const char* const Deleted = "ID:long,Gone:long:deleted,Name:text\n1,7,A\n";
+const char* const ExtendedDate = "When:extdate\n2024-01-01\n";
+
+// Writes `bytes` at `at` of the extended date 2024-01-01 (738,885 days on).
+void SetExtended(QByteArray& file, int at, const char* bytes) {
+    file.replace(file.indexOf("0000000000000738885:") + at, qsizetype(std::strlen(bytes)), bytes);
+}
 
 const WrittenTable WrittenTables[] = {
     // Every page still the table's, every row whole: only the keys show the rows read twice.
@@ -511,11 +522,27 @@ const WrittenTable WrittenTables[] = {
     // a key's set must hold.
     {"ItsDesignCountingFourBillionRows", nullptr,
      [](QByteArray& file) { file.replace(4 * Page + 16, 4, QByteArray(4, '\xff')); }, "read 300 rows"},
-    // Jet itself drops pages from a map (those deletions emptied): a map naming pages is the table's
-    // own word on them, and no fact shows the rows of a page it left out.
+    // A map that left out a page of live rows naming the table, while the design counts more rows
+    // than the mapped pages hold: a bit cleared, the pointer moved onto the free-space map (which
+    // names only the last page), the catalog's too.
     {"ItsLastPageDroppedFromItsMap", nullptr,
      [](QByteArray& file) { file[RowAt(file, 1, 2) + 5] = char(file[RowAt(file, 1, 2) + 5] & ~0x40); },
-     "read 155 rows"},
+     LeftOut},
+    {"ItsFirstPageClearedFromItsMap", nullptr, nullptr, LeftOut, "--fault=cleared-bit"},
+    {"ItsMapPointerMovedOntoItsFreeSpaceMap", nullptr, nullptr, LeftOut, "--fault=moved-map"},
+    {"ACatalogMapPointerMovedOntoItsFreeSpaceMap", "Name:text\nCash\n", nullptr,
+     "has a catalog whose page map leaves out pages of its rows; it is damaged.",
+     "--catalog-pages=2 --fault=catalog-moved-map"},
+    // A design counting no rows reads empty whatever names it.
+    {"ItsMapZeroedItsCountZero", nullptr,
+     [](QByteArray& file) {
+         file.replace(RowAt(file, 1, 2), 9, QByteArray(9, '\0'));
+         file.replace(4 * Page + 16, 4, QByteArray(4, '\0'));
+     },
+     "read 0 rows"},
+    // A live row holds at least one column: a row's count of 0 is a row zeroed.
+    {"ARowZeroed", nullptr, nullptr,
+     "has a table \"Ledgers\" whose row 0 on page 5 cannot be read; it is damaged.", "--fault=zeroed-row"},
     // Its map's row zeroed, its pages untouched: they name the table and hold its live rows.
     {"ItsMapZeroed", nullptr,
      [](QByteArray& file) { file.replace(RowAt(file, 1, 2), 4 + 5, QByteArray(9, '\0')); },
@@ -531,9 +558,28 @@ const WrittenTable WrittenTables[] = {
     // the column's number at byte 5 of its entry: Name's 1 made 9, past the rows' 2 columns.
     {"AColumnNumberPastTheRowsCount", nullptr,
      [](QByteArray& file) { file[4 * Page + 63 + 12 + 25 + 5] = 9; }, UnreadableDesign},
-    {"AnExtendedDateNotOfDigits", "When:extdate\n2024-01-01\n",
-     [](QByteArray& file) { file[file.indexOf("0000000000000738885:")] = 'x'; },
-     "has a table \"Ledgers\" whose column \"When\" holds a value that cannot be read; it is damaged."},
+    // Name's number made 3, as the rows' count of columns (a deleted one among them); its own, 2, reads.
+    {"AColumnNumberEqualToTheRowsCount", Deleted, [](QByteArray& file) { file[4 * Page + 63 + 25 + 5] = 3; },
+     UnreadableDesign},
+    {"AColumnNumberOneBelowTheRowsCount", Deleted, nullptr, "read 1 rows"},
+    // An extended date's bytes: days, ':', seconds and ten-millionths, ":7", a 0 byte; no day past
+    // 31 December 9999 (3,652,058), no second past the day's last; 19 digits pass any 64-bit integer.
+    {"AnExtendedDateNotOfDigits", ExtendedDate, [](QByteArray& file) { SetExtended(file, 0, "x"); },
+     UnreadableDate},
+    {"AnExtendedDateWithoutItsFirstColon", ExtendedDate, [](QByteArray& file) { SetExtended(file, 19, ";"); },
+     UnreadableDate},
+    {"AnExtendedDateWithoutItsSecondColon", ExtendedDate,
+     [](QByteArray& file) { SetExtended(file, 39, ";"); }, UnreadableDate},
+    {"AnExtendedDateWithoutItsSeven", ExtendedDate, [](QByteArray& file) { SetExtended(file, 40, "6"); },
+     UnreadableDate},
+    {"AnExtendedDateNotEndedByZero", ExtendedDate, [](QByteArray& file) { SetExtended(file, 41, "1"); },
+     UnreadableDate},
+    {"AnExtendedDatePastTheLastDay", ExtendedDate, [](QByteArray& file) { SetExtended(file, 12, "3652059"); },
+     UnreadableDate},
+    {"AnExtendedDateOfDaysPastAnyInteger", ExtendedDate,
+     [](QByteArray& file) { SetExtended(file, 0, "9999999999999999999"); }, UnreadableDate},
+    {"AnExtendedDatePastTheDaysLastSecond", ExtendedDate,
+     [](QByteArray& file) { SetExtended(file, 20, "000000086400"); }, UnreadableDate},
     // A row written before a column was added holds fewer columns than the column's number; with a
     // deleted fixed column still in the row, the library would place the added date past its end.
     {"ADateAddedAfterTheRows", "ID:long,Gone:long:deleted,Name:text,When:date:added\n1,7,,\n", nullptr,
