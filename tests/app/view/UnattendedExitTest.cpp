@@ -326,11 +326,16 @@ QString StoredRecords(const QByteArray& dump) {
 
 class PostOfAWorkbook : public test::UnattendedRun {};
 
-TEST_F(PostOfAWorkbook, ARecordWithANulIsRefusedAndVouchersKeyedByIdKeepTheirReport) {
+// A record holding a character XML cannot carry (U+0000, a DOS end-of-file mark U+001A, U+0001) is not
+// sent, and its row says why; the others are posted.
+TEST_F(PostOfAWorkbook, ARecordWithACharacterXmlCannotCarryIsRefusedAndVouchersKeyedByIdKeepTheirReport) {
     const QString book = WriteWorkbook(
         folder.file(QStringLiteral("book.xlsx")),
         {{"LEDGERS", SheetRow(1, {"NAME", "PARENT"}) + SheetRow(2, {"Office Rent", "Indirect Expenses"}) +
-                         SheetRow(3, {"Bad_x0000_Name", "Indirect Expenses"})},
+                         SheetRow(3, {"Bad_x0000_Name", "Indirect Expenses"}) +
+                         SheetRow(4, {"Bad_x001A_Name", "Indirect Expenses"}) +
+                         SheetRow(5, {"Bad_x0001_Name", "Indirect Expenses"}) +
+                         SheetRow(6, {"Shop Rent", "Indirect Expenses"})},
          // Keyed by a column headed "Id", as an unquoted PostgreSQL column would be.
          {"TRANSACTIONS",
           SheetRow(1, {"SrNo", "Id", "VchType", "VchNo", "VchDate", "RefNo", "Ledger", "Debit", "Credit",
@@ -348,7 +353,10 @@ TEST_F(PostOfAWorkbook, ARecordWithANulIsRefusedAndVouchersKeyedByIdKeepTheirRep
     EXPECT_EQ(ledgers.exitCode, 0) << ledgers.errors.toStdString();
     EXPECT_EQ(ledgers.report.toStdString(),
               "Office Rent" + std::string(64, ' ') + "CREATED \r\n" + nulName + std::string(67, ' ') +
-                  "ERROR: column NAME holds a NUL character\r\n" + Blank + Blank);
+                  "ERROR: column NAME holds a NUL character\r\nBad\x1aName" + std::string(67, ' ') +
+                  "ERROR: column NAME holds U+001A, a character XML cannot carry\r\nBad\x01Name" +
+                  std::string(67, ' ') + "ERROR: column NAME holds U+0001, a character XML cannot carry\r\n" +
+                  "Shop Rent" + std::string(66, ' ') + "CREATED \r\n" + Blank + Blank);
 
     const Ended vouchers =
         Run(QStringLiteral("XLS"), book, QStringLiteral("TRANSACTIONS"), QStringLiteral("t.txt"));
@@ -360,7 +368,7 @@ TEST_F(PostOfAWorkbook, ARecordWithANulIsRefusedAndVouchersKeyedByIdKeepTheirRep
                   "ERROR: column NARRATION holds a NUL character\r\n" + Blank + Blank);
 
     EXPECT_EQ(StoredRecords(StopServer()),
-              QStringLiteral("LEDGER Office Rent\nVOUCHER 7: Keyed by its Id\n"));
+              QStringLiteral("LEDGER Office Rent\nLEDGER Shop Rent\nVOUCHER 7: Keyed by its Id\n"));
 }
 
 // A report path in a folder that does not exist: found before the post, so nothing reaches the server
