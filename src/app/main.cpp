@@ -26,6 +26,8 @@
 
 #include <iostream>
 
+#include <signal.h>
+
 namespace {
 
 using namespace quibo;
@@ -106,6 +108,10 @@ int RunWithWindow(int argc, char** argv, const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit then fails as a write, reported as every failed write is (a
+    // report cut short says how many records were sent), instead of ending the program on the spot.
+    ::signal(SIGXFSZ, SIG_IGN);
+
     // A page fault costs far more than the page's use in a large load; the loads' memory is put on
     // 2 MiB pages before anything else takes the heap. The grids give it back when their table goes.
     core::PutHeapOnLargePages(size_t(256) << 20);

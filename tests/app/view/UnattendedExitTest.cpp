@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 
@@ -16,6 +17,7 @@
 
 #include <pugixml.hpp>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 namespace quibo {
@@ -382,6 +384,35 @@ TEST_F(PostOfAWorkbook, AReportThatCannotBeCreatedStopsTheRunBeforeItPosts) {
                                               "or directory), so nothing was posted\n");
     EXPECT_FALSE(ended.reportWritten);
     EXPECT_EQ(StoredNames(StopServer()), QString());
+}
+
+// A report that meets the file-size limit fails as a write: the run ends saying how many records the
+// server was sent, where the limit's signal would end the program with the report cut short and no word.
+TEST_F(PostOfAWorkbook, AReportPastTheFileSizeLimitSaysHowManyRecordsWereSent) {
+    const QString home = folder.file(QStringLiteral("home"));
+    { LocalDatabase made(home); }
+    // Room for the local database and what a run writes beside it, not for the report.
+    const qint64 limit = QFileInfo(home + QLatin1Char('/') + LocalDatabase::FileName).size() + 65536;
+    QByteArray units =
+        "NAME,ISSIMPLEUNIT,ORIGINALNAME,DECIMALPLACES\r\nNos,Yes,Numbers,0\r\nBox,Yes,Boxes,0\r\n";
+    // Rows without a name are not sent; each has its line in the report all the same.
+    for (qint64 reported = 0; reported <= limit; reported += qint64(Blank.size()))
+        units += ",Yes,,0\r\n";
+    const QString source = Write(folder, QStringLiteral("UNITS.txt"), units);
+    inChild = [limit] {
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        setrlimit(RLIMIT_FSIZE, &size);
+    };
+    const Ended ended =
+        Run(QStringLiteral("XLS"), source, QStringLiteral("UNITS"), QStringLiteral("report.txt"));
+    EXPECT_EQ(ended.exitCode, 2);
+    const QStringList lines = ended.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(lines.size() - 1).toStdString(),
+              "quibo: the report file \"" + folder.file(QStringLiteral("report.txt")).toStdString() +
+                  "\" could not be written; 2 records were sent to the Tally server")
+        << ended.errors.toStdString();
+    EXPECT_LE(ended.report.size(), limit);
+    EXPECT_EQ(StoredNames(StopServer()), QStringLiteral("Nos\nBox\n"));
 }
 
 // A data source of the run's own: the driver set-up and the data sources the program's driver manager
