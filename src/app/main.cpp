@@ -1,7 +1,8 @@
 // The quibo program: the splash, then the main window; or, given the ten
 // positional arguments with POST or POSTSILENT, an unattended import that
-// closes by itself. An unattended import that cannot finish leaves the window
-// open where there is a display, and still ends with status 2 once it is closed.
+// closes by itself. An unattended import that cannot finish, or stops before it
+// sends anything, leaves the window open where there is a display, with the
+// reason in a box, and still ends with status 2 once it is closed.
 
 #include "app/commands/CommandArgs.h"
 #include "app/commands/HeadlessDialogs.h"
@@ -100,7 +101,7 @@ int RunWithWindow(int argc, char** argv, const QStringList& arguments) {
     frmExcel window(ViewServices{boxes, files, clock, settings, errors, transport, folder, nullptr});
     const FormLoadResult result = window.Form_Load(CommandArgs::FromProcessArguments(arguments));
 
-    if (!result.closed) window.show();
+    if (!window.commands().state.unloaded) window.show();
     splash.UnloadMeX();
     return window.WaitUntilClosed(result, std::cerr);
 }
