@@ -742,7 +742,8 @@ TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
             change.apply(path, *source.box);
             source.validate();
             EXPECT_EQ(form.cmbTableName.Text(), QStringLiteral("TRANSACTIONS"));
-            ASSERT_EQ(form.GR1.ColumnCount(), status);
+            EXPECT_EQ(form.GR1.ColumnCount(), status);
+            if (form.GR1.ColumnCount() != status) continue; // the rows below are not there to compare
             EXPECT_EQ(form.GR1.CellText(1, status), change.kept ? QStringLiteral("CREATED ") : QString());
             EXPECT_EQ(form.GR1.CellText(1, 1), QStringLiteral("1"));
             if (change.key) {
