@@ -81,7 +81,8 @@ TEST_F(UnattendedStopWithADisplay, EachStopBeforePostingLeavesTheWindowOpenWithI
                         "directory), so nothing was posted")},
         {"ASourceRefused",
          {xls, QStringLiteral("{}/gone.xlsx"), ledgers, company, report, "", "", silent},
-         QStringLiteral("the run stopped at an error (F01-0003): The source \"{}/gone.xlsx\" does not exist.")},
+         QStringLiteral(
+             "the run stopped at an error (F01-0003): The source \"{}/gone.xlsx\" does not exist.")},
         {"AnImportTypeTheSourceDoesNotOffer",
          {xls, Sample, QStringLiteral("UNITS"), company, report, "", "", silent},
          QStringLiteral("the source \"%1\" offers no table of import type \"UNITS\"").arg(Sample)},
@@ -129,11 +130,14 @@ TEST_F(UnattendedStopWithADisplay, EachStopBeforePostingLeavesTheWindowOpenWithI
         std::ostringstream err;
         EXPECT_EQ(Run(arguments, home.path(), shown, err), 2);
         EXPECT_EQ(err.str(), "quibo: " + reason.toStdString() + "\n");
-        ASSERT_FALSE(shown.empty());
+        if (shown.empty()) {
+            ADD_FAILURE() << "no box was shown";
+            continue;
+        }
         // The last box: the reason, as a sentence, over the window left open.
         EXPECT_EQ(shown.back().title, QStringLiteral("Quibo 1.0"));
-        EXPECT_EQ(shown.back().text, reason.left(1).toUpper() + reason.mid(1) +
-                                         (reason.endsWith(QLatin1Char('.')) ? "" : "."));
+        EXPECT_EQ(shown.back().text,
+                  reason.left(1).toUpper() + reason.mid(1) + (reason.endsWith(QLatin1Char('.')) ? "" : "."));
         EXPECT_TRUE(shown.back().overTheWindow);
         const auto log = server->requestLog();
         for (size_t i = requestsBefore; i < log.size(); ++i)
@@ -164,7 +168,8 @@ TEST_F(UnattendedStopWithADisplay, EachStopBeforePostingLeavesTheWindowOpenUnder
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // What the X libraries keep to the end is theirs; the cases' own leaks are sought in the run above.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
+    environment.insert(QStringLiteral("DISPLAY"),
+                       QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
