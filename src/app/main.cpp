@@ -1,7 +1,8 @@
 // The quibo program: the splash, then the main window; or, given the ten
 // positional arguments with POST or POSTSILENT, an unattended import that
-// closes by itself. An unattended import that cannot finish leaves the window
-// open where there is a display, and still ends with status 2 once it is closed.
+// closes by itself. An unattended import that cannot finish, or stops before it
+// sends anything, leaves the window open where there is a display, with the
+// reason in a box, and still ends with status 2 once it is closed.
 
 #include "app/commands/CommandArgs.h"
 #include "app/commands/HeadlessDialogs.h"
@@ -25,6 +26,8 @@
 #include <QCoreApplication>
 
 #include <iostream>
+
+#include <signal.h>
 
 namespace {
 
@@ -98,7 +101,7 @@ int RunWithWindow(int argc, char** argv, const QStringList& arguments) {
     frmExcel window(ViewServices{boxes, files, clock, settings, errors, transport, folder, nullptr});
     const FormLoadResult result = window.Form_Load(CommandArgs::FromProcessArguments(arguments));
 
-    if (!result.closed) window.show();
+    if (!window.commands().state.unloaded) window.show();
     splash.UnloadMeX();
     return window.WaitUntilClosed(result, std::cerr);
 }
@@ -106,6 +109,10 @@ int RunWithWindow(int argc, char** argv, const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit then fails as a write, reported as every failed write is (a
+    // report cut short says how many records were sent), instead of ending the program on the spot.
+    ::signal(SIGXFSZ, SIG_IGN);
+
     // A page fault costs far more than the page's use in a large load; the loads' memory is put on
     // 2 MiB pages before anything else takes the heap. The grids give it back when their table goes.
     core::PutHeapOnLargePages(size_t(256) << 20);

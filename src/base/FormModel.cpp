@@ -89,10 +89,49 @@ bool FormModel::IsEmptyRowEx(int row) {
     return empty;
 }
 
-QString FormModel::NulRefusal(int row) const {
+namespace {
+
+const QString StatusColumnKey = QStringLiteral("PROCESSSTATUS");
+
+// The first UTF-16 unit of `text` that is no character XML 1.0 can carry (a C0 control other than tab,
+// line feed and carriage return, U+FFFE, U+FFFF, or half of a surrogate pair standing alone), or -1.
+qsizetype FirstUnsendable(const QString& text) {
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    // Most texts hold none of these units at all: one pass without branches tells.
+    bool suspect = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i];
+        suspect |= (u < 0x20) | (u >= 0xD800 && u < 0xE000) | (u >= 0xFFFE);
+    }
+    if (!suspect) return -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u < 0x20) {
+            if (u != u'\t' && u != u'\n' && u != u'\r') return i;
+        } else if (u >= 0xFFFE) {
+            return i;
+        } else if (QChar::isHighSurrogate(u)) {
+            if (i + 1 >= size || !QChar::isLowSurrogate(units[i + 1])) return i;
+            ++i; // a pair: one character past U+FFFF, which XML carries
+        } else if (QChar::isLowSurrogate(u)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+QString FormModel::CharacterRefusal(int row) const {
     const int columns = GR1.ColumnCount();
-    for (int c = 1; c <= columns; ++c)
-        if (GR1.CellText(row, c).contains(QChar(u'\0'))) return marks::HoldsNul(GR1.ColumnKey(c));
+    for (int c = 1; c <= columns; ++c) {
+        // The outcome of an earlier post (the server's words) is the row's, never sent.
+        if (GR1.ColumnKey(c) == StatusColumnKey) continue;
+        const QString& text = GR1.CellText(row, c);
+        if (const qsizetype at = FirstUnsendable(text); at >= 0)
+            return marks::HoldsUnsendable(GR1.ColumnKey(c), text.at(at).unicode());
+    }
     return {};
 }
 

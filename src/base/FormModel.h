@@ -90,10 +90,12 @@ public:
     // Lets IsEmptyRowEx's answers for the table now in lstLedgerTree go (one per text): a load about
     // to replace that table asks it, so that they do not outlive the table.
     void ForgetRowBlankness();
-    // "" when no cell of the row of GR1 holds a NUL character; else the outcome that refuses the
-    // row's record, naming the first column that holds one: no request could carry that text whole,
-    // so nothing of the record is sent. Every poster asks it of every row of a record it sends.
-    QString NulRefusal(int row) const;
+    // "" when every cell of the row of GR1 but its status holds only characters XML 1.0 can carry; else the
+    // outcome that refuses the row's record, naming the first column that holds one (U+0000, another C0
+    // control but tab, line feed and carriage return, U+FFFE, U+FFFF, half a surrogate pair): no
+    // request could carry that text as it stands, so nothing of the record is sent. Every poster
+    // asks it of every row of a record it sends.
+    QString CharacterRefusal(int row) const;
     bool HeaderExists(const QString& name);
     bool ValidHeader(const QString& text);
     // The key that ties the rows of one voucher: the row's "ID" cell when the

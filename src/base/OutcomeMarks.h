@@ -23,9 +23,13 @@ inline const QString NoReply = QStringLiteral("ERROR: no reply from the Tally se
 inline const QString NotSent = QStringLiteral("ERROR: not sent, see the error log");
 inline const QString NoName = QStringLiteral("ERROR: no NAME");
 inline const QString EmptyId = QStringLiteral("ERROR: empty ID");
-// A record with a cell holding U+0000, refused before anything of it is sent.
-inline QString HoldsNul(const QString& column) {
-    return QStringLiteral("ERROR: column ") + column + QStringLiteral(" holds a NUL character");
+// A record with a cell holding a character XML cannot carry, refused before anything of it is sent:
+// U+0000 by its name, any other by its code.
+inline QString HoldsUnsendable(const QString& column, char16_t unit) {
+    if (unit == 0)
+        return QStringLiteral("ERROR: column ") + column + QStringLiteral(" holds a NUL character");
+    return QStringLiteral("ERROR: column %1 holds U+%2, a character XML cannot carry")
+        .arg(column, QStringLiteral("%1").arg(unsigned(unit), 4, 16, QLatin1Char('0')).toUpper());
 }
 // A voucher a writer failed to stage: nothing of it was sent. With the failing writer's location code.
 inline QString NotStaged(const QString& location) {

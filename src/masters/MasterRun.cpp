@@ -92,7 +92,7 @@ void MasterRun::RowByRow(const std::function<QString(const QString& company, int
             if (!m_form.IsEmptyRow(row)) MarkRefused(row, marks::NoName);
             continue;
         }
-        if (const QString refusal = m_form.NulRefusal(row); !refusal.isEmpty()) {
+        if (const QString refusal = m_form.CharacterRefusal(row); !refusal.isEmpty()) {
             MarkRefused(row, refusal); // not even asked about
             continue;
         }
@@ -112,7 +112,7 @@ void MasterRun::RunGrouped(const Grouped& shape) {
     // that stands for "none", so that a master of any name, "00" too, is posted.
     int firstRow = 0;
     QString pendingName;
-    // Why the master still to be posted is not to be sent: a row of it holds a NUL character.
+    // Why the master still to be posted is not to be sent: a row of it holds a character XML cannot carry.
     QString refusal;
     QString name; // a row whose NAME cell is blank continues the master above it
     for (int row = 1; row <= rows; ++row) {
@@ -125,7 +125,7 @@ void MasterRun::RunGrouped(const Grouped& shape) {
             name.clear();
         else if (!IsBlank(cell))
             name = cell;
-        const QString rowRefusal = empty ? QString() : m_form.NulRefusal(row);
+        const QString rowRefusal = empty ? QString() : m_form.CharacterRefusal(row);
 
         const bool pending = firstRow > 0;
         if (!(pending && name == pendingName) && (pending || !name.isEmpty())) {

@@ -27,10 +27,10 @@ struct MasterKind {
 //
 // A NAME that is empty or blanks only names no master: it is never asked about and never posted. A
 // row that is not posted for want of a name, yet holds data, is marked as an error that says so; an
-// empty row is left alone. A master with a cell holding a NUL character (FormModel::NulRefusal) is
-// neither asked about nor posted, and its last row says why.
-// Run-time errors (a missing column, a grid call) leave the run by exception; the poster's trap
-// reports them. User-interface thread; yields to the window once per posted master.
+// empty row is left alone. A master with a cell holding a character XML cannot carry
+// (FormModel::CharacterRefusal) is neither asked about nor posted, and its last row says why. Run-time errors
+// (a missing column, a grid call) leave the run by exception; the poster's trap reports them. User-interface
+// thread; yields to the window once per posted master.
 class MasterRun {
 public:
     // Selects the first data tab, then checks the "NAME" and "PROCESSSTATUS" columns every run reads.
@@ -76,7 +76,7 @@ public:
     void MarkSkipped(int row);
 
 private:
-    // A row not posted for a reason of the program's own ("ERROR: no NAME", a NUL character).
+    // A row not posted for a reason of the program's own ("ERROR: no NAME", a character XML cannot carry).
     void MarkRefused(int row, const QString& status);
     void Mark(int row, const QString& status, int32_t colour, int icon);
     // Sets `CurrentCompany` for the row: its "COMPANYNAME" cell when not blank, else the company box.

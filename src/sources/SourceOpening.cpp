@@ -8,7 +8,10 @@
 #include "sources/LoaderSource.h"
 #include "vb/Text.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace quibo {
 
@@ -52,8 +55,8 @@ void SourceOpening::SelectFormerChoice(const QString& former, bool ignoreCase) {
     const QStringList& items = m_form.cmbTableName.items();
     for (int i = 0; i < items.size(); ++i) {
         if (ignoreCase ? vb::UCase(items[i]) == vb::UCase(former) : items[i] == former) {
-            // The grid already holds this table of this file, unchanged since, and perhaps a post's
-            // outcomes: selected again, it keeps them.
+            // The grid already holds this table of this file, unchanged since and loaded under the
+            // same Options, and perhaps a post's outcomes: selected again, it keeps them.
             const QString key = LoadedTableKey(m_form, items[i]);
             if (!key.isEmpty() && key == m_form.GR1.LoadedFrom())
                 m_form.cmbTableName.SetListIndex(i);
@@ -229,11 +232,30 @@ QString LoadedTableKey(const FormModel& form, const QString& entry) {
     const QString path = caption == QLatin1String("Excel")    ? form.txtFilePath
                          : caption == QLatin1String("Access") ? form.txtMdbPath
                                                               : QString();
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile()) return {};
-    return caption + QLatin1Char('\n') + path + QLatin1Char('\n') + entry + QLatin1Char('\n') +
-           QString::number(file.size()) + QLatin1Char('\n') +
-           QString::number(file.lastModified().toMSecsSinceEpoch());
+    struct stat file {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return {};
+    const auto time = [](const timespec& t) {
+        return QString::number(qint64(t.tv_sec)) + QLatin1Char('.') + QString::number(qint64(t.tv_nsec));
+    };
+    // The file by its identity and the times every write leaves: a rewrite that keeps the size and sets
+    // the modification time back (a copy that keeps times) still moves the status-change time, which no
+    // tool sets back. The patterns the load writes dates and amounts in name it too.
+    const QString parts[] = {caption,
+                             path,
+                             entry,
+                             QString::number(quint64(file.st_dev)),
+                             QString::number(quint64(file.st_ino)),
+                             QString::number(qint64(file.st_size)),
+                             time(file.st_mtim),
+                             time(file.st_ctim),
+                             form.DateFormat,
+                             form.DecimalPlaces};
+    // Each part after its length: no text of one part can pass for another.
+    QString key;
+    for (const QString& part : parts)
+        key += QString::number(part.size()) + QLatin1Char(':') + part;
+    return key;
 }
 
 } // namespace quibo

@@ -62,9 +62,11 @@ private:
 };
 
 // What names a table loaded from the form's current source under the import-type entry `entry`: the
-// source tab, the path in its box, the entry, and the file's size and modification time, so that the
-// same entry of the same file, unchanged since, names it again. "" for a data source (ODBC) or a
-// path that names no file: such a table is never taken for one already loaded.
+// source tab, the path in its box, the entry, the file's identity (device and inode), size,
+// modification and status-change times, and the Options the load applies (the date and amount
+// patterns), so that only the same entry of the same file, unchanged since, loaded under the same
+// Options, names it again. "" for a data source (ODBC) or a path that names no file: such a table is
+// never taken for one already loaded.
 QString LoadedTableKey(const FormModel& form, const QString& entry);
 
 } // namespace quibo

@@ -120,7 +120,7 @@ void WalkVoucherRows(FormModel& form, bool keyedById, bool hasCompany, const Vou
                 firstRow = row;
                 refusal.clear();
             }
-            if (refusal.isEmpty()) refusal = form.NulRefusal(row);
+            if (refusal.isEmpty()) refusal = form.CharacterRefusal(row);
             walk.add(row, first, key, refusal);
         }
         form.DoEvents();

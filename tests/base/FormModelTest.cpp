@@ -2,6 +2,8 @@
 
 #include "base/FormFixture.h"
 
+#include <iterator>
+
 namespace quibo {
 namespace {
 
@@ -44,6 +46,53 @@ TEST_F(FormTest, IsEmptyRowLooksAtEveryColumnOfTheWorkingGrid) {
     for (int row = 1; row <= 5; ++row)
         EXPECT_EQ(form.IsEmptyRow(row), expected[row - 1]) << row;
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A record goes out only if every cell is text XML 1.0 can carry; the outcome names the first column that
+// holds a character it cannot, U+0000 by its name, any other by its code.
+TEST_F(FormTest, CharacterRefusalNamesTheFirstColumnHoldingACharacterXmlCannotCarry) {
+    // The whole literal, NUL characters included.
+    const auto text = [](const auto& units) {
+        return QString(reinterpret_cast<const QChar*>(units), qsizetype(std::size(units) - 1));
+    };
+    const QString cannot = QStringLiteral("ERROR: column %1 holds U+%2, a character XML cannot carry");
+    struct Case {
+        QString name, parent, refusal, status = {};
+    };
+    const Case cases[] = {
+        {QStringLiteral("Cash"), text(u"tab\t, line feed\n, return\r"), QString()},
+        {QStringLiteral("Cash"), text(u"DEL\u007F NEL\u0085 \uFFFD \uE000 \uFFFD"), QString()},
+        {QStringLiteral("Cash"), text(u"past U+FFFF: \U0001F600\U0010FFFD"), QString()},
+        {QStringLiteral("Cash"), text(u"Nul\u0000Name"),
+         QStringLiteral("ERROR: column PARENT holds a NUL character")},
+        {QStringLiteral("Cash"), text(u"\u0001"),
+         cannot.arg(QStringLiteral("PARENT"), QStringLiteral("0001"))},
+        {QStringLiteral("Cash"), text(u"DOS end\u001A"),
+         cannot.arg(QStringLiteral("PARENT"), QStringLiteral("001A"))},
+        {QStringLiteral("Cash"), text(u"\u0008\u001F"),
+         cannot.arg(QStringLiteral("PARENT"), QStringLiteral("0008"))},
+        {QStringLiteral("Cash"), text(u"\uFFFE"),
+         cannot.arg(QStringLiteral("PARENT"), QStringLiteral("FFFE"))},
+        {QStringLiteral("Cash"), text(u"a\uFFFF"),
+         cannot.arg(QStringLiteral("PARENT"), QStringLiteral("FFFF"))},
+        // Half of a surrogate pair is no character at all.
+        {QStringLiteral("Cash"), text(u"\xD83D"),
+         cannot.arg(QStringLiteral("PARENT"), QStringLiteral("D83D"))},
+        {QStringLiteral("Cash"), text(u"\xD83Dx"),
+         cannot.arg(QStringLiteral("PARENT"), QStringLiteral("D83D"))},
+        {QStringLiteral("Cash"), text(u"x\xDE00"),
+         cannot.arg(QStringLiteral("PARENT"), QStringLiteral("DE00"))},
+        // An earlier post's outcome is not sent.
+        {QStringLiteral("Cash"), QStringLiteral("Bank"), QString(), text(u"ERROR: \u0004 Any")},
+        // The first column that holds one is named.
+        {text(u"\u001A"), text(u"\u0000"), cannot.arg(QStringLiteral("NAME"), QStringLiteral("001A"))},
+    };
+    QList<QStringList> rows;
+    for (const Case& c : cases)
+        rows.append({c.name, c.parent, c.status});
+    loadWork({QStringLiteral("NAME"), QStringLiteral("PARENT"), QStringLiteral("PROCESSSTATUS")}, rows);
+    for (int row = 1; row <= int(std::size(cases)); ++row)
+        EXPECT_EQ(form.CharacterRefusal(row), cases[row - 1].refusal) << row;
 }
 
 TEST_F(FormTest, IsEmptyRowOfARowThatDoesNotExistReportsAndSaysEmpty) {

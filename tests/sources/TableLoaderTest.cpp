@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -603,9 +607,41 @@ TEST_F(FixtureLoadTest, GridsAreFilledWithRedrawOffAndShownAtTheEnd) {
 
 // ---------------------------------------------------------------- listed again
 
+// Writes `bytes` over the file in place and sets its times back, as a copy that keeps times does: only
+// the status-change time tells. Waits for the clock the file system reads to move on, so that it does.
+void RewriteUnderItsOldTimes(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    struct stat after {};
+    for (int tries = 0; tries < 1000; ++tries) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            break;
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ASSERT_TRUE(after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+                after.st_ctim.tv_nsec != before.st_ctim.tv_nsec);
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The focus passing through a path box lists the source again and selects the former choice again.
-// Rows that hold a post's outcomes stay when that choice names the table they came from, in the same
-// file, unchanged; a file changed since, or another path, is loaded again.
+// Rows that hold a post's outcomes stay only when that choice names the table they came from, in the
+// same file, unchanged, loaded under the same Options; anything else loads it again.
 TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
     SourceOpening opening(form);
     opening.cmbTableName_Click = [this] { loader.cmbTableName_Click(); };
@@ -623,9 +659,12 @@ TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
     };
     struct Change {
         const char* name;
-        void (*apply)(const QString& path, QString& box);
+        std::function<void(const QString& path, QString& box)> apply;
         bool kept;
         bool textOnly = false; // a workbook or database with bytes after its end is no longer one
+        // A cell of the first row as the load that follows shows it, where the change shows there.
+        const char* key = nullptr;
+        const char* text = nullptr;
     };
     const Change changes[] = {
         {"Unchanged", [](const QString&, QString&) {}, true},
@@ -647,6 +686,13 @@ TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
              ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
          },
          false, true},
+        {"RewrittenInPlaceUnderItsOldTimes",
+         [](const QString& path, QString&) { RewriteUnderItsOldTimes(path, Bytes(path)); }, false},
+        {"OtherBytesOfTheSameSizeUnderItsOldTimes",
+         [](const QString& path, QString&) {
+             RewriteUnderItsOldTimes(path, Bytes(path).replace("First", "Fresh"));
+         },
+         false, true, "NARRATION", "Fresh"},
         {"AnotherPathToTheSameBytes",
          [](const QString& path, QString& box) {
              const QFileInfo info(path);
@@ -655,12 +701,32 @@ TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
              ASSERT_TRUE(QFile::copy(path, box));
          },
          false},
+        {"AnotherDateFormat",
+         [this](const QString&, QString&) { form.DateFormat = QStringLiteral("dd-MM-yyyy"); }, false, false,
+         "ID", "Sales-1-08-12-2026-R1"},
+        {"OtherDecimalPlaces",
+         [this](const QString&, QString&) { form.DecimalPlaces = QStringLiteral("0.00"); }, false, false,
+         "DEBIT", "1500.00"},
+        {"AfterARefusedTable",
+         [this](const QString&, QString&) {
+             // The same entry chosen again and not found: the grid is emptied with a box.
+             std::vector<ListedSource::Read> reads;
+             TableLoader refusing(form, [&](const QString&, const QString&, const QString&) {
+                 return std::make_unique<ListedSource>(QStringList(), QStringList(), reads);
+             });
+             refusing.cmbTableName_Click();
+             ASSERT_EQ(form.GR1.ColumnCount(), 0);
+         },
+         false},
+        {"AfterTheGridWasCleared", [this](const QString&, QString&) { form.GR1.Clear(true); }, false},
     };
     for (const Source& source : sources) {
         for (const Change& change : changes) {
             if (change.textOnly && !QString::fromLatin1(source.file).endsWith(QLatin1String(".csv")))
                 continue;
             SCOPED_TRACE(std::string(source.file) + " " + change.name);
+            form.DateFormat = test::DefaultDate;
+            form.DecimalPlaces = test::DefaultDecimals;
             const test::TempFolder copy;
             const QString path = copy.file(QFileInfo(QString::fromLatin1(source.file)).fileName());
             ASSERT_TRUE(QFile::copy(test::SourcesData(QString::fromLatin1(source.file)), path));
@@ -676,9 +742,14 @@ TEST_F(FixtureLoadTest, ListingTheSameFileAgainKeepsTheOutcomesInTheGrid) {
             change.apply(path, *source.box);
             source.validate();
             EXPECT_EQ(form.cmbTableName.Text(), QStringLiteral("TRANSACTIONS"));
-            ASSERT_EQ(form.GR1.ColumnCount(), status);
+            EXPECT_EQ(form.GR1.ColumnCount(), status);
+            if (form.GR1.ColumnCount() != status) continue; // the rows below are not there to compare
             EXPECT_EQ(form.GR1.CellText(1, status), change.kept ? QStringLiteral("CREATED ") : QString());
             EXPECT_EQ(form.GR1.CellText(1, 1), QStringLiteral("1"));
+            if (change.key) {
+                EXPECT_EQ(form.GR1.CellText(1, QString::fromLatin1(change.key)),
+                          QString::fromLatin1(change.text));
+            }
         }
     }
 }

@@ -81,6 +81,7 @@ UnattendedRun::Ended UnattendedRun::Run(const QString& kind, const QString& sour
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     quibo.setProcessEnvironment(environment);
+    if (inChild) quibo.setChildProcessModifier(inChild);
     QStringList arguments{kind,   source,      importType, "Sharma Traders",
                           report, "127.0.0.1", port,       "POSTSILENT"};
     if (launcher.isEmpty()) {

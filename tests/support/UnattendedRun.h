@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace pugi {
 class xml_node;
 }
@@ -61,6 +63,8 @@ protected:
     // The program and arguments Run starts the program through, as in "setpriv ... quibo ...";
     // empty: the program is started directly.
     QStringList launcher;
+    // Runs in the program's own process before it starts (a limit set there binds the program alone).
+    std::function<void()> inChild;
 };
 
 } // namespace quibo::test

@@ -93,6 +93,17 @@ int ExitStatus(const FormLoadResult& result, std::ostream& err) {
     return 2;
 }
 
+MessageBoxRequest StopReasonBox(const FormLoadResult& result) {
+    QString text = result.reason;
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    MessageBoxRequest box;
+    box.text = text;
+    box.title = QStringLiteral("Quibo 1.0");
+    box.icon = MsgIcon::Critical;
+    return box;
+}
+
 // ---------------------------------------------------------------- start-up
 
 void MainCommands::AddSourceTab(const QString& caption, int icon) {
@@ -139,12 +150,19 @@ FormLoadResult MainCommands::Form_Load(const CommandArgs& args) {
             firstError +=
                 QStringLiteral(" (the error log \"%1\" could not be written)").arg(errors.logPath());
     });
+    const quint64 importsBefore = m_tally.ImportsPosted();
     Trap(errors, "F01-0029", [&] {
         FormLoadSteps(args, firstError, result);
         trapped = false;
     });
     errors.setListener({});
     if (trapped) result.reason = QStringLiteral("the start-up stopped at a run-time error (F01-0029)");
+    // A post asked for that ended before anything reached the server is the user's to see: the form
+    // stays where a window can show it, whatever closed the run.
+    const bool unfinished = result.closed ? result.failed : result.postRequested;
+    result.stoppedBeforePosting =
+        result.postRequested && unfinished && m_tally.ImportsPosted() == importsBefore;
+    if (result.closed && !result.stoppedBeforePosting) state.unloaded = true;
     return result;
 }
 
@@ -258,7 +276,6 @@ void MainCommands::PostFromCommandLine(const FormLoadArgs& arg, const QString& f
     if (!arg[5].isEmpty()) {
         const QString problem = ReportFileProblem(arg[5]);
         if (!problem.isEmpty()) {
-            state.unloaded = true;
             result.closed = result.failed = true;
             result.reason =
                 QStringLiteral("the report file \"%1\" cannot be created (%2), so nothing was posted")
@@ -282,7 +299,6 @@ void MainCommands::PostFromCommandLine(const FormLoadArgs& arg, const QString& f
                             .arg(m_form.CurrentCompany, arg[4]);
         return;
     }
-    state.unloaded = true;
     result.closed = true;
     if (!stoppedAt.isEmpty()) {
         result.failed = true;

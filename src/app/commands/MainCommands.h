@@ -3,6 +3,7 @@
 #include "app/commands/CommandArgs.h"
 #include "app/commands/MainWindowState.h"
 #include "app/commands/PostRouting.h"
+#include "base/Services.h"
 #include "base/SourceGrid.h"
 #include "sources/backends/Connection.h"
 #include "sources/SourceOpening.h"
@@ -22,7 +23,8 @@ class HttpTransport;
 
 // How the start-up ended.
 struct FormLoadResult {
-    // The unattended run closed the form: the program ends without showing it.
+    // The unattended run ended on its own: the program ends without showing the form, unless the run
+    // stopped before posting.
     bool closed = false;
     // It closed, but an error was reported on the way (from opening the source to
     // the post's end), its post stopped before the posting procedure, or its report
@@ -32,12 +34,19 @@ struct FormLoadResult {
     QString reason;
     // The command line asked for an unattended post (argument 8 "POST" or "POSTSILENT").
     bool postRequested = false;
+    // That post did not finish (see ExitStatus) and nothing reached the server: the form is left
+    // open, so that with a display the window shows `reason` and the program ends with status 2
+    // once it is closed.
+    bool stoppedBeforePosting = false;
 };
 
 // The program's exit status once the start-up closed it, or once the user has closed the window it
 // left open: 2 for a run that failed or a command-line post that did not finish on its own, with
 // the reason as the last line on `err`; else 0.
 int ExitStatus(const FormLoadResult& result, std::ostream& err);
+
+// The box a window shows over itself for a run that stopped before posting: its reason as a sentence.
+MessageBoxRequest StopReasonBox(const FormLoadResult& result);
 
 // How the last Post command ended.
 enum class PostOutcome {

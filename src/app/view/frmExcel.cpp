@@ -448,7 +448,9 @@ int frmExcel::WaitUntilClosed(const FormLoadResult& result, std::ostream& err) {
         QEventLoop untilClosed;
         connect(this, &frmExcel::Closed, &untilClosed, &QEventLoop::quit);
         show();
-        untilClosed.exec();
+        // The user sees why the post asked for never started, over the window it left open.
+        if (result.stoppedBeforePosting) m_services.messages.show(StopReasonBox(result));
+        if (!m_commands.state.unloaded) untilClosed.exec();
     }
     return ExitStatus(result, err);
 }

@@ -70,15 +70,16 @@ public:
     MainCommands& commands() { return m_commands; }
 
     // The start-up with the process's positional arguments; the window is
-    // shown afterwards by the caller, unless the run closed it.
+    // shown afterwards, unless the run closed it.
     FormLoadResult Form_Load(const CommandArgs& args);
 
     // Sets every widget from the form model and the window state.
     void SyncFromModel();
 
-    // Shows the window after a start-up that left it open and returns when it has been closed (at
-    // once when the start-up closed it), with the program's exit status: 2, the reason as the last
-    // line on `err`, for a run that failed or a command-line post that did not finish on its own; else 0.
+    // Shows the window after a start-up that left it open, with the reason in a box when a post asked
+    // for stopped before anything was sent, and returns when it has been closed (at once when the
+    // start-up closed it), with the program's exit status: 2, the reason as the last line on `err`, for
+    // a run that failed or a command-line post that did not finish on its own; else 0.
     int WaitUntilClosed(const FormLoadResult& result, std::ostream& err);
 
 signals:

@@ -8,6 +8,7 @@
 #include "app/view/MainWindowFixture.h"
 #include "app/view/QtFileDialog.h"
 #include "app/view/QtMessageBox.h"
+#include "app/view/UnderXvfb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,10 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -251,43 +249,8 @@ TEST_F(DialogFocusTest, AfterEachDialogItsOpenerHasTheKeyboardOnTheControlItHad)
 // The same cases on an X server without a window manager, where a closed dialog hands the keyboard
 // to nobody: the cases above run in a child process on a private Xvfb display.
 TEST_F(DialogFocusTest, AfterEachDialogItsOpenerHasTheKeyboardUnderXvfbWithoutAWindowManager) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) GTEST_SKIP() << "no Xvfb on this machine (scripts/install-deps installs it)";
-
-    QProcess server;
-    // -displayfd 1: the server picks a free display and writes its number on standard output.
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24")});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QByteArray display;
-    for (int i = 0; i < 100 && !display.endsWith('\n'); ++i) {
-        server.waitForReadyRead(100);
-        display += server.readAllStandardOutput();
-    }
-    ASSERT_TRUE(display.endsWith('\n')) << "Xvfb gave no display";
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // What the X libraries keep to the end is theirs; the cases' own leaks are sought in the run above.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    environment.insert(QStringLiteral("DISPLAY"),
-                       QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral(
-            "--gtest_filter=DialogFocusTest.AfterEachDialogItsOpenerHasTheKeyboardOnTheControlItHad")});
-    const bool finished = child.waitForFinished(120000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    server.terminate();
-    server.waitForFinished(5000);
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+    test::RunUnderXvfb(
+        QStringLiteral("DialogFocusTest.AfterEachDialogItsOpenerHasTheKeyboardOnTheControlItHad"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 
@@ -16,6 +17,7 @@
 
 #include <pugixml.hpp>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 namespace quibo {
@@ -326,11 +328,16 @@ QString StoredRecords(const QByteArray& dump) {
 
 class PostOfAWorkbook : public test::UnattendedRun {};
 
-TEST_F(PostOfAWorkbook, ARecordWithANulIsRefusedAndVouchersKeyedByIdKeepTheirReport) {
+// A record holding a character XML cannot carry (U+0000, a DOS end-of-file mark U+001A, U+0001) is not
+// sent, and its row says why; the others are posted.
+TEST_F(PostOfAWorkbook, ARecordWithACharacterXmlCannotCarryIsRefusedAndVouchersKeyedByIdKeepTheirReport) {
     const QString book = WriteWorkbook(
         folder.file(QStringLiteral("book.xlsx")),
         {{"LEDGERS", SheetRow(1, {"NAME", "PARENT"}) + SheetRow(2, {"Office Rent", "Indirect Expenses"}) +
-                         SheetRow(3, {"Bad_x0000_Name", "Indirect Expenses"})},
+                         SheetRow(3, {"Bad_x0000_Name", "Indirect Expenses"}) +
+                         SheetRow(4, {"Bad_x001A_Name", "Indirect Expenses"}) +
+                         SheetRow(5, {"Bad_x0001_Name", "Indirect Expenses"}) +
+                         SheetRow(6, {"Shop Rent", "Indirect Expenses"})},
          // Keyed by a column headed "Id", as an unquoted PostgreSQL column would be.
          {"TRANSACTIONS",
           SheetRow(1, {"SrNo", "Id", "VchType", "VchNo", "VchDate", "RefNo", "Ledger", "Debit", "Credit",
@@ -348,7 +355,10 @@ TEST_F(PostOfAWorkbook, ARecordWithANulIsRefusedAndVouchersKeyedByIdKeepTheirRep
     EXPECT_EQ(ledgers.exitCode, 0) << ledgers.errors.toStdString();
     EXPECT_EQ(ledgers.report.toStdString(),
               "Office Rent" + std::string(64, ' ') + "CREATED \r\n" + nulName + std::string(67, ' ') +
-                  "ERROR: column NAME holds a NUL character\r\n" + Blank + Blank);
+                  "ERROR: column NAME holds a NUL character\r\nBad\x1aName" + std::string(67, ' ') +
+                  "ERROR: column NAME holds U+001A, a character XML cannot carry\r\nBad\x01Name" +
+                  std::string(67, ' ') + "ERROR: column NAME holds U+0001, a character XML cannot carry\r\n" +
+                  "Shop Rent" + std::string(66, ' ') + "CREATED \r\n" + Blank + Blank);
 
     const Ended vouchers =
         Run(QStringLiteral("XLS"), book, QStringLiteral("TRANSACTIONS"), QStringLiteral("t.txt"));
@@ -360,7 +370,7 @@ TEST_F(PostOfAWorkbook, ARecordWithANulIsRefusedAndVouchersKeyedByIdKeepTheirRep
                   "ERROR: column NARRATION holds a NUL character\r\n" + Blank + Blank);
 
     EXPECT_EQ(StoredRecords(StopServer()),
-              QStringLiteral("LEDGER Office Rent\nVOUCHER 7: Keyed by its Id\n"));
+              QStringLiteral("LEDGER Office Rent\nLEDGER Shop Rent\nVOUCHER 7: Keyed by its Id\n"));
 }
 
 // A report path in a folder that does not exist: found before the post, so nothing reaches the server
@@ -374,6 +384,35 @@ TEST_F(PostOfAWorkbook, AReportThatCannotBeCreatedStopsTheRunBeforeItPosts) {
                                               "or directory), so nothing was posted\n");
     EXPECT_FALSE(ended.reportWritten);
     EXPECT_EQ(StoredNames(StopServer()), QString());
+}
+
+// A report that meets the file-size limit fails as a write: the run ends saying how many records the
+// server was sent, where the limit's signal would end the program with the report cut short and no word.
+TEST_F(PostOfAWorkbook, AReportPastTheFileSizeLimitSaysHowManyRecordsWereSent) {
+    const QString home = folder.file(QStringLiteral("home"));
+    { LocalDatabase made(home); }
+    // Room for the local database and what a run writes beside it, not for the report.
+    const qint64 limit = QFileInfo(home + QLatin1Char('/') + LocalDatabase::FileName).size() + 65536;
+    QByteArray units =
+        "NAME,ISSIMPLEUNIT,ORIGINALNAME,DECIMALPLACES\r\nNos,Yes,Numbers,0\r\nBox,Yes,Boxes,0\r\n";
+    // Rows without a name are not sent; each has its line in the report all the same.
+    for (qint64 reported = 0; reported <= limit; reported += qint64(Blank.size()))
+        units += ",Yes,,0\r\n";
+    const QString source = Write(folder, QStringLiteral("UNITS.txt"), units);
+    inChild = [limit] {
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        setrlimit(RLIMIT_FSIZE, &size);
+    };
+    const Ended ended =
+        Run(QStringLiteral("XLS"), source, QStringLiteral("UNITS"), QStringLiteral("report.txt"));
+    EXPECT_EQ(ended.exitCode, 2);
+    const QStringList lines = ended.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(lines.size() - 1).toStdString(),
+              "quibo: the report file \"" + folder.file(QStringLiteral("report.txt")).toStdString() +
+                  "\" could not be written; 2 records were sent to the Tally server")
+        << ended.errors.toStdString();
+    EXPECT_LE(ended.report.size(), limit);
+    EXPECT_EQ(StoredNames(StopServer()), QStringLiteral("Nos\nBox\n"));
 }
 
 // A data source of the run's own: the driver set-up and the data sources the program's driver manager
