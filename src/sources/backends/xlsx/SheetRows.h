@@ -81,7 +81,7 @@ inline bool PlainDecimal(const char* text, const char* end, double& value, const
 // A number's text in the XML Schema's double form, past PlainDecimal: a sign, digits with at most one
 // point, an exponent; or INF, -INF, NaN. A value past a double's range is the infinity it overflows
 // to, or the zero it underflows to. False for anything else, which is no number.
-inline bool SchemaDouble(const char* text, const char* end, double& value) {
+[[gnu::noinline]] inline bool SchemaDouble(const char* text, const char* end, double& value) {
     const std::string_view whole(text, static_cast<size_t>(end - text));
     if (whole == "INF" || whole == "-INF" || whole == "NaN") {
         value = whole == "NaN" ? std::numeric_limits<double>::quiet_NaN()
@@ -408,6 +408,23 @@ inline long long StringIndex(std::string_view text) {
     return index;
 }
 
+// The refusals of CellValue, out of its way.
+[[noreturn, gnu::cold, gnu::noinline]] inline void RefuseType(const SheetRows& sheet, int row, int column,
+                                                              std::string_view type) {
+    sheet.refuseCell(row, column,
+                     QStringLiteral("has the type \"%1\", which is not a cell type")
+                         .arg(core::Utf8Text(type.data(), type.size())));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void RefuseNumber(const SheetRows& sheet, int row, int column,
+                                                                std::string_view value) {
+    // A text of any length is named by its start.
+    constexpr qsizetype Shown = 40;
+    QString text = core::Utf8Text(value.data(), value.size());
+    if (text.size() > Shown) text = text.left(Shown) + QChar(0x2026);
+    sheet.refuseCell(row, column, QStringLiteral("holds \"%1\", which is not a number").arg(text));
+}
+
 // The one rule of a cell's value, for the row scanner and the XML parser alike. A value element
 // without digits, or none, is an empty cell whatever the type, as is an error value. A shared string
 // that is not a place within the table refuses the sheet: its text would be lost; so do a type the
@@ -427,9 +444,7 @@ inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, 
     if (Equals(type, "inlineStr")) return cell.hasItem ? DecodeText(cell.item) : SourceCell{};
     const bool number = type.empty() || Equals(type, "n");
     if (!number && !Equals(type, "str") && !Equals(type, "b") && !Equals(type, "d") && !Equals(type, "e"))
-        sheet.refuseCell(row, column,
-                         QStringLiteral("has the type \"%1\", which is not a cell type")
-                             .arg(core::Utf8Text(type.data(), type.size())));
+        RefuseType(sheet, row, column, type);
     if (!cell.hasValue || v.empty() || Equals(type, "e")) return {};
     if (Equals(type, "str")) return DecodeText(v);
     if (Equals(type, "b")) return Equals(v, "1") || Equals(v, "true");
@@ -443,13 +458,7 @@ inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, 
     const bool isDate = style >= 0 && static_cast<size_t>(style) < context.dateStyles.size() &&
                         context.dateStyles[static_cast<size_t>(style)];
     SourceCell value;
-    if (!NumberCell(v, isDate, context.date1904, value)) {
-        // A text of any length is named by its start.
-        constexpr qsizetype Shown = 40;
-        QString text = core::Utf8Text(v.data(), v.size());
-        if (text.size() > Shown) text = text.left(Shown) + QChar(0x2026);
-        sheet.refuseCell(row, column, QStringLiteral("holds \"%1\", which is not a number").arg(text));
-    }
+    if (!NumberCell(v, isDate, context.date1904, value)) RefuseNumber(sheet, row, column, v);
     return value;
 }
 
