@@ -120,7 +120,7 @@ inline bool PlainDecimal(const char* text, const char* end, double& value, const
     const std::from_chars_result parsed = std::from_chars(number, end, value);
     if (parsed.ec == std::errc::result_out_of_range)
         value = order + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    else if (parsed.ec != std::errc() || parsed.ptr != end)
+    else if (parsed.ec != std::errc())
         return false;
     if (negative) value = -value;
     return true;
