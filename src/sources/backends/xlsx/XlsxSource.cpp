@@ -392,7 +392,7 @@ private:
 
 // The markup of a sheet part outside its rows (`outside`: the bytes before <sheetData> and after its
 // end, `tailAt` the part's byte where the latter start) is XML too, read whole: rows there would be
-// lost, so a second sheetData, a row outside it, and anything beside the root element refuse the part.
+// lost, so a second sheetData or a row beside it, and anything beside the root element, refuse the part.
 void CheckOutsideRows(std::string outside, size_t headSize, size_t tailAt, const SheetContext& context) {
     std::string fragment = outside;
     pugi::xml_document doc;
@@ -421,21 +421,15 @@ void CheckOutsideRows(std::string outside, size_t headSize, size_t tailAt, const
                                 .arg(QString::fromUtf8(node.name())));
         root = true;
     }
-    struct Walker : pugi::xml_tree_walker {
-        const char* found = nullptr;
-        bool for_each(pugi::xml_node& node) override {
-            if (node.type() != pugi::node_element) return true;
-            const char* local = LocalName(node.name());
-            if (std::strcmp(local, "row") == 0 || std::strcmp(local, "sheetData") == 0) found = local;
-            return !found;
-        }
-    } walker;
-    doc.traverse(walker);
-    if (walker.found && *walker.found == 's')
-        RaiseBrokenPart(context.path, context.part, QStringLiteral("it holds a second \"sheetData\""));
-    if (walker.found)
-        RaiseBrokenPart(context.path, context.part,
-                        QStringLiteral("it holds a \"row\" outside its \"sheetData\""));
+    // Rows belong to the root's sheetData alone; a drawing's anchor names its row by an element "row"
+    // of its own, deeper down.
+    for (pugi::xml_node child : doc.document_element().children()) {
+        if (Is(child, "sheetData"))
+            RaiseBrokenPart(context.path, context.part, QStringLiteral("it holds a second \"sheetData\""));
+        if (Is(child, "row"))
+            RaiseBrokenPart(context.path, context.part,
+                            QStringLiteral("it holds a \"row\" outside its \"sheetData\""));
+    }
 }
 
 // Streams a worksheet part: its rows are parsed a batch at a time as the part is inflated, so memory

@@ -636,7 +636,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The rows are those of the element sheetData, with or without a prefix, however often the part's
 // other markup holds the word: a sheet's code name (kept by Excel after its macros are gone), a longer
-// name, a comment, a processing instruction.
+// name, a comment, a processing instruction. An object's anchor after them names its row by an element
+// "row" of its own (POI's 58325_db.xlsx).
 TEST(XlsxSheet, FindsTheRowsByTheirElement) {
     const std::vector<std::pair<const char*, std::string>> sheets = {
         {"CodeName",
@@ -646,7 +647,10 @@ TEST(XlsxSheet, FindsTheRowsByTheirElement) {
         {"Comment", "<worksheet><!-- <sheetData/> --><sheetData>" + TwoRows + "</sheetData></worksheet>"},
         {"PrefixedAfterAnInstruction",
          "<x:worksheet xmlns:x=\"u\"><?sheetData?><x:sheetPr codeName='sheetData'/><x:sheetData>" + TwoRows +
-             "</x:sheetData></x:worksheet>"}};
+             "</x:sheetData></x:worksheet>"},
+        {"AnAnchorsRow",
+         "<worksheet xmlns:xdr=\"d\"><sheetData>" + TwoRows +
+             "</sheetData><oleObjects><from><xdr:row>2</xdr:row></from></oleObjects></worksheet>"}};
     for (const auto& [name, sheet] : sheets) {
         test::TempFolder folder;
         const SourceTable table =
