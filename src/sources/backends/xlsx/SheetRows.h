@@ -47,7 +47,7 @@ inline int ColumnOf(std::string_view ref) {
 
 // Reads the plain decimals a sheet writes ("-12", "1234.5") exactly as std::from_chars would: up to
 // 2^53 as a whole number over a power of ten up to 10^22 is one correctly rounded division. Anything
-// else (an exponent, more digits, no digits) is left to std::from_chars.
+// else (an exponent, more digits, no digits) is left to SchemaDouble.
 inline bool PlainDecimal(const char* text, const char* end, double& value, const char*& stop) {
     static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -425,8 +425,8 @@ inline long long StringIndex(std::string_view text) {
     sheet.refuseCell(row, column, QStringLiteral("holds \"%1\", which is not a number").arg(text));
 }
 
-// The one rule of a cell's value, for the row scanner and the XML parser alike. A value element
-// without digits, or none, is an empty cell whatever the type, as is an error value. A shared string
+// The one rule of a cell's value, for the row scanner and the XML parser alike. An empty value
+// element, or none, is an empty cell whatever the type, as is an error value. A shared string
 // that is not a place within the table refuses the sheet: its text would be lost; so do a type the
 // format does not define and a number's value that is no number, naming the cell (`row` and `column`
 // from 0), which would be posted empty or as a part of its text.
