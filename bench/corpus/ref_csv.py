@@ -8,6 +8,8 @@ for text sources (src/sources/README.md), written out here rather than taken fro
   code page leaves free stand for the control characters of the same number).
 - Refused: a file that starts as a zip, gzip or compound file does; NUL bytes among the first 4096
   that fall as UTF-16 without a mark; a NUL anywhere else; a quote opened and never closed.
+- A Ctrl-Z (U+001A) that ends the text is the end-of-file mark DOS programs wrote, not a character
+  (duckdb's data/csv/fuzzing/21.csv ends with one); elsewhere it is text.
 - Splitting: comma-separated, '"' quotes, a doubled quote inside quotes is one, CR, LF and CRLF end
   a row, a blank line is no row: the csv module's default dialect.
 - The first row names the columns (an empty name gives "F" and the column's number); a row wider than
@@ -97,6 +99,8 @@ def quote_left_open(text):
 
 def read(data):
     text = decode(data)
+    if text.endswith("\x1a"):
+        text = text[:-1]
     if "\0" in text:
         raise Refused("holds a NUL character")
     if quote_left_open(text):

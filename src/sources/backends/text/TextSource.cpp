@@ -302,6 +302,12 @@ QStringList TextSource::tables() {
 
 namespace {
 
+// A Ctrl-Z that ends a file is the end-of-file mark DOS programs wrote after the text, not a character
+// of its last row: read as one, it would be a record of its own, or end the last record's last cell.
+bool EndsWithEofMark(const char* begin, const char* end) {
+    return end > begin && end[-1] == '\x1A';
+}
+
 // A file marked as UTF-16, read whole: its table from its text as UTF-8.
 void ReadUtf16(QFile& file, const QString& path, QByteArray& buffer, bool little, Reader& reader) {
     buffer.append(sourcefile::ReadWhole(file));
@@ -311,7 +317,8 @@ void ReadUtf16(QFile& file, const QString& path, QByteArray& buffer, bool little
     // The mark is skipped already: a U+FEFF after it is a character.
     QStringDecoder decode(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                           QStringConverter::Flag::ConvertInitialBom);
-    const QByteArray text = QString(decode(units)).toUtf8();
+    QByteArray text = QString(decode(units)).toUtf8();
+    if (EndsWithEofMark(text.constBegin(), text.constEnd())) text.chop(1);
     if (const void* nul = std::memchr(text.constData(), 0, static_cast<size_t>(text.size())))
         RaiseNul(path, LineAt(text.constData(), static_cast<const char*>(nul)));
     OpenQuote quotes;
@@ -356,6 +363,7 @@ public:
             m_reader.textEnd = base + m_got;
             if (m_last) {
                 if (const qint64 at = m_quotes.unclosedAt(); at >= 0) RaiseUnclosed(m_path, lineAt(at));
+                if (EndsWithEofMark(m_reader.textBegin, m_reader.textEnd)) --m_reader.textEnd;
                 SplitCsv(m_reader.textBegin, m_reader.textEnd, cell, row);
                 return;
             }

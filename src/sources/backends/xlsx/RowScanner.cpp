@@ -578,7 +578,7 @@ private:
             const CellParts parts{attributes.t, cell.hasValue,
                                   cell.value,   cell.hasItem,
                                   cell.item,    attributes.s.data() ? AttributeInt(attributes.s) : 0};
-            SourceCell v = CellValue(parts, m_context, sheet);
+            SourceCell v = CellValue(parts, m_context, sheet, r, column);
             if (IsNull(v)) continue;
             m_cells.emplace_back(column, std::move(v));
         }

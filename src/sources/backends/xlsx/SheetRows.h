@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,7 +47,7 @@ inline int ColumnOf(std::string_view ref) {
 
 // Reads the plain decimals a sheet writes ("-12", "1234.5") exactly as std::from_chars would: up to
 // 2^53 as a whole number over a power of ten up to 10^22 is one correctly rounded division. Anything
-// else (an exponent, more digits, no digits) is left to std::from_chars.
+// else (an exponent, more digits, no digits) is left to SchemaDouble.
 inline bool PlainDecimal(const char* text, const char* end, double& value, const char*& stop) {
     static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -77,25 +78,84 @@ inline bool PlainDecimal(const char* text, const char* end, double& value, const
     return true;
 }
 
-// A number's value element; blanks alone are no value.
-inline SourceCell NumberCell(std::string_view v, bool isDate, bool date1904) {
+// A number's text in the XML Schema's double form, past PlainDecimal: a sign, digits with at most one
+// point, an exponent; or INF, -INF, NaN. A value past a double's range is the infinity it overflows
+// to, or the zero it underflows to. False for anything else, which is no number.
+[[gnu::noinline]] inline bool SchemaDouble(const char* text, const char* end, double& value) {
+    const std::string_view whole(text, static_cast<size_t>(end - text));
+    if (whole == "INF" || whole == "-INF" || whole == "NaN") {
+        value = whole == "NaN" ? std::numeric_limits<double>::quiet_NaN()
+                               : (whole[0] == '-' ? -1.0 : 1.0) * std::numeric_limits<double>::infinity();
+        return true;
+    }
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* const number = p; // from_chars takes no sign but its own '-'
+    // The power of ten of the first digit that is not 0, for a value past a double's range.
+    constexpr long None = std::numeric_limits<long>::min();
+    long order = None;
+    long digits = 0;
+    for (; p < end && digit(*p); ++p, ++digits)
+        if (order == None && *p != '0') order = digits;
+    if (order != None) order = digits - 1 - order;
+    if (p < end && *p == '.') {
+        ++p;
+        for (long place = -1; p < end && digit(*p); ++p, ++digits, --place)
+            if (order == None && *p != '0') order = place;
+    }
+    if (digits == 0) return false;
+    long exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool down = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        if (p == end || !digit(*p)) return false;
+        for (; p < end && digit(*p); ++p)
+            exponent = std::min(exponent * 10 + (*p - '0'), 100000000L);
+        if (down) exponent = -exponent;
+    }
+    if (p != end) return false;
+    const std::from_chars_result parsed = std::from_chars(number, end, value);
+    if (parsed.ec == std::errc::result_out_of_range)
+        value = order + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (parsed.ec != std::errc())
+        return false;
+    if (negative) value = -value;
+    return true;
+}
+
+// A number's value element; blanks alone are no value, and blanks around a number are none of it.
+// False for a text that is no number.
+inline bool NumberCell(std::string_view v, bool isDate, bool date1904, SourceCell& cell) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     const char* text = v.data();
     const char* end = text + v.size();
-    while (text < end && (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n'))
+    while (text < end && blank(*text))
         ++text;
-    if (text == end) return {};
+    while (end > text && blank(end[-1]))
+        --end;
+    if (text == end) {
+        cell = {};
+        return true;
+    }
     double value = 0;
-    const char* ptr = nullptr;
-    if (!PlainDecimal(text, end, value, ptr)) {
-        const std::from_chars_result parsed = std::from_chars(text, end, value);
-        if (parsed.ec != std::errc() || parsed.ptr == text)
-            return core::Utf8Text(text, static_cast<size_t>(end - text));
+    const char* stop = nullptr;
+    if (PlainDecimal(text, end, value, stop)) {
+        if (stop != end) return false; // "1234,5", "12abc": what follows a number's digits is none of it
+    } else if (!SchemaDouble(text, end, value)) {
+        return false;
     }
     if (isDate) {
         const QDateTime date = DateOfSerial(value, date1904);
-        if (date.isValid()) return date;
+        if (date.isValid()) {
+            cell = date;
+            return true;
+        }
     }
-    return value;
+    cell = value;
+    return true;
 }
 
 // A column's letters, "A" for 0, "AA" for 26.
@@ -160,9 +220,16 @@ public:
     // A row or a column past the sheet's own (Excel's) bounds: the sheet is damaged, and a record there
     // would be lost.
     [[noreturn]] void refuseDamaged() const {
-        const QString name = m_sheet.endsWith(QLatin1Char('$')) ? m_sheet.chopped(1) : m_sheet;
+        sourcefile::RaiseBroken(
+            m_path, QStringLiteral("is damaged: its sheet \"%1\" could not be read.").arg(name()));
+    }
+
+    // A cell whose value its type does not allow: the sheet is damaged, and the cell would be posted as
+    // something else or not at all. `what` says what the cell holds.
+    [[noreturn]] void refuseCell(int row, int column, const QString& what) const {
         sourcefile::RaiseBroken(m_path,
-                                QStringLiteral("is damaged: its sheet \"%1\" could not be read.").arg(name));
+                                QStringLiteral("is damaged: cell %1%2 of \"%3\" %4.")
+                                    .arg(ColumnLetters(column), QString::number(row + 1), name(), what));
     }
 
     // Whether the sheet must be read once more, its range now known.
@@ -216,6 +283,9 @@ private:
     enum class Mode { InOrder, Measure, Fill };
 
     int width() const { return static_cast<int>(m_header.size()); }
+
+    // The sheet's name as its workbook gives it, without the '$' of its table name.
+    QString name() const { return m_sheet.endsWith(QLatin1Char('$')) ? m_sheet.chopped(1) : m_sheet; }
 
     void seen(size_t column, const SourceCell& value) {
         const int kind = static_cast<int>(CellKind(value));
@@ -338,10 +408,30 @@ inline long long StringIndex(std::string_view text) {
     return index;
 }
 
-// The one rule of a cell's value, for the row scanner and the XML parser alike. A value element
-// without digits, or none, is an empty cell whatever the type, as is an error value. A shared string
-// that is not a place within the table refuses the sheet: its text would be lost.
-inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, const SheetRows& sheet) {
+// The refusals of CellValue, out of its way.
+[[noreturn, gnu::cold, gnu::noinline]] inline void RefuseType(const SheetRows& sheet, int row, int column,
+                                                              std::string_view type) {
+    sheet.refuseCell(row, column,
+                     QStringLiteral("has the type \"%1\", which is not a cell type")
+                         .arg(core::Utf8Text(type.data(), type.size())));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void RefuseNumber(const SheetRows& sheet, int row, int column,
+                                                                std::string_view value) {
+    // A text of any length is named by its start.
+    constexpr qsizetype Shown = 40;
+    QString text = core::Utf8Text(value.data(), value.size());
+    if (text.size() > Shown) text = text.left(Shown) + QChar(0x2026);
+    sheet.refuseCell(row, column, QStringLiteral("holds \"%1\", which is not a number").arg(text));
+}
+
+// The one rule of a cell's value, for the row scanner and the XML parser alike. An empty value
+// element, or none, is an empty cell whatever the type, as is an error value. A shared string
+// that is not a place within the table refuses the sheet: its text would be lost; so do a type the
+// format does not define and a number's value that is no number, naming the cell (`row` and `column`
+// from 0), which would be posted empty or as a part of its text.
+inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, const SheetRows& sheet,
+                            int row, int column) {
     const std::string_view type = cell.type;
     const std::string_view v = cell.value;
     if (Equals(type, "s")) {
@@ -352,6 +442,9 @@ inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, 
         return context.sharedStrings[static_cast<size_t>(i)];
     }
     if (Equals(type, "inlineStr")) return cell.hasItem ? DecodeText(cell.item) : SourceCell{};
+    const bool number = type.empty() || Equals(type, "n");
+    if (!number && !Equals(type, "str") && !Equals(type, "b") && !Equals(type, "d") && !Equals(type, "e"))
+        RefuseType(sheet, row, column, type);
     if (!cell.hasValue || v.empty() || Equals(type, "e")) return {};
     if (Equals(type, "str")) return DecodeText(v);
     if (Equals(type, "b")) return Equals(v, "1") || Equals(v, "true");
@@ -364,7 +457,9 @@ inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, 
     const int style = cell.style;
     const bool isDate = style >= 0 && static_cast<size_t>(style) < context.dateStyles.size() &&
                         context.dateStyles[static_cast<size_t>(style)];
-    return NumberCell(v, isDate, context.date1904);
+    SourceCell value;
+    if (!NumberCell(v, isDate, context.date1904, value)) RefuseNumber(sheet, row, column, v);
+    return value;
 }
 
 } // namespace quibo::xlsx

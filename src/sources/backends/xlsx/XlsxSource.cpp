@@ -84,7 +84,7 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
             }
             lastColumn = column;
             if (column >= MaxColumns) sheet.refuseDamaged();
-            SourceCell cell = CellValue(parts, context, sheet);
+            SourceCell cell = CellValue(parts, context, sheet, r, column);
             if (!IsNull(cell)) cells.emplace_back(column, std::move(cell));
         }
         sheet.add(r, cells);
@@ -288,17 +288,154 @@ size_t DropBlanks(char* text, size_t from, size_t end, std::string_view cellName
     return q;
 }
 
-// A worksheet without rows is XML all the same: bytes that are none are refused, never read as an
-// empty sheet.
-void RequireXml(char* xml, size_t size, const SheetContext& context) {
+// Finds the start tag of <sheetData> in a part's first bytes, read as markup: a comment, a processing
+// instruction, a CDATA section, a declaration or an attribute's value that holds the word is passed
+// over whole. It goes on where it stopped as more bytes come, so a long head is read once.
+class SheetDataTag {
+public:
+    // Whether the tag is whole within `text`: then `open` is its "<", `close` its ">".
+    bool find(std::string_view text) {
+        for (;;) {
+            if (m_end.empty()) { // between markups: text up to the next
+                const size_t lt = text.find('<', m_token);
+                if (lt == std::string_view::npos) {
+                    m_token = text.size();
+                    return false;
+                }
+                m_token = lt;
+                if (!kind(text)) return false;
+            }
+            if (m_end != ">") { // a comment, instruction or CDATA section: up to its end
+                const size_t at = text.find(m_end, m_scanned);
+                if (at == std::string_view::npos) {
+                    m_scanned = std::max(m_scanned, text.size() - std::min(text.size(), m_end.size() - 1));
+                    return false;
+                }
+                next(at + m_end.size());
+                continue;
+            }
+            // A tag or a declaration: up to its ">" outside quotes (and brackets, in a declaration).
+            size_t i = m_scanned;
+            for (; i < text.size(); ++i) {
+                const char c = text[i];
+                if (m_quote) {
+                    if (c == m_quote) m_quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    m_quote = c;
+                } else if (c == '[' && m_declaration) {
+                    ++m_brackets;
+                } else if (c == ']' && m_declaration && m_brackets > 0) {
+                    --m_brackets;
+                } else if (c == '>' && m_brackets == 0) {
+                    break;
+                }
+            }
+            m_scanned = i;
+            if (i == text.size()) return false;
+            const size_t tag = m_token;
+            const bool element = !m_declaration && text[tag + 1] != '/';
+            next(i + 1);
+            if (!element) continue;
+            size_t nameEnd = tag + 1;
+            while (nameEnd < i && !std::strchr(" \t\r\n/>", text[nameEnd]))
+                ++nameEnd;
+            const std::string name(text.substr(tag + 1, nameEnd - tag - 1));
+            if (std::strcmp(LocalName(name.c_str()), "sheetData") == 0) {
+                open = tag;
+                close = i;
+                return true;
+            }
+        }
+    }
+
+    size_t open = 0;
+    size_t close = 0;
+
+private:
+    // What ends the markup at m_token; false while its first bytes do not tell.
+    bool kind(std::string_view text) {
+        const std::string_view head = text.substr(m_token);
+        const auto starts = [&](std::string_view what) {
+            return head.substr(0, what.size()) == what.substr(0, std::min(what.size(), head.size()));
+        };
+        if (head.size() < 2) return false;
+        std::string_view end = ">";
+        if (head[1] == '?') {
+            end = "?>";
+        } else if (head[1] == '!' && starts("<!--")) {
+            if (head.size() < 4) return false;
+            end = "-->";
+        } else if (head[1] == '!' && starts("<![CDATA[")) {
+            if (head.size() < 9) return false;
+            end = "]]>";
+        }
+        m_declaration = head[1] == '!' && end == ">";
+        m_end = end;
+        m_scanned = m_token + 2;
+        return true;
+    }
+
+    void next(size_t at) {
+        m_token = at;
+        m_end = {};
+        m_quote = 0;
+        m_brackets = 0;
+    }
+
+    size_t m_token = 0;     // where the markup being read starts, or the text after the last
+    size_t m_scanned = 0;   // how far the markup was read
+    std::string_view m_end; // what ends it; empty between markups
+    char m_quote = 0;
+    int m_brackets = 0;
+    bool m_declaration = false;
+};
+
+// The markup of a sheet part outside its rows (`outside`: the bytes before <sheetData> and after its
+// end, `tailAt` the part's byte where the latter start) is XML too, read whole: rows there would be
+// lost, so a second sheetData or a row beside it, and anything beside the root element, refuse the part.
+void CheckOutsideRows(std::string outside, size_t headSize, size_t tailAt, const SheetContext& context) {
+    std::string fragment = outside;
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml, size, RowsParse, pugi::encoding_utf8);
-    if (!parsed) RaiseBrokenPart(context.path, context.part, XmlError(parsed));
+    pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(outside.data(), outside.size(), RowsParse, pugi::encoding_utf8);
+    if (!parsed) {
+        if (static_cast<size_t>(parsed.offset) >= headSize)
+            parsed.offset += static_cast<ptrdiff_t>(tailAt - headSize);
+        RaiseBrokenPart(context.path, context.part, XmlError(parsed));
+    }
+    // Text beside the root element, which the parser passes over unless it reads a fragment; a comment
+    // (left out of the tree) ends the text that ends the part, which the parser would drop too.
+    fragment += "<!---->";
+    pugi::xml_document top;
+    static_cast<void>(top.load_buffer_inplace(
+        fragment.data(), fragment.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+    bool root = false;
+    for (pugi::xml_node node : top.children()) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            RaiseBrokenPart(context.path, context.part,
+                            QStringLiteral("it holds text outside its root element"));
+        if (node.type() != pugi::node_element) continue;
+        if (root)
+            RaiseBrokenPart(context.path, context.part,
+                            QStringLiteral("it holds the element \"%1\" after its root element ends")
+                                .arg(QString::fromUtf8(node.name())));
+        root = true;
+    }
+    // Rows belong to the root's sheetData alone; a drawing's anchor names its row by an element "row"
+    // of its own, deeper down.
+    for (pugi::xml_node child : doc.document_element().children()) {
+        if (Is(child, "sheetData"))
+            RaiseBrokenPart(context.path, context.part, QStringLiteral("it holds a second \"sheetData\""));
+        if (Is(child, "row"))
+            RaiseBrokenPart(context.path, context.part,
+                            QStringLiteral("it holds a \"row\" outside its \"sheetData\""));
+    }
 }
 
 // Streams a worksheet part: its rows are parsed a batch at a time as the part is inflated, so memory
 // holds the cells and one batch of XML. Each search goes over the bytes added since the last, so
-// that a long head or a long row costs what it holds.
+// that a long head or a long row costs what it holds. The markup before and after the rows is read
+// whole too, and kept until the part ends.
 void ReadSheet(const ZipArchive& zip, const SheetContext& context, SheetRows& sheet) {
     // A batch small enough that its bytes are still in cache when the scanner reads them.
     constexpr size_t Chunk = 1 << 17;
@@ -311,27 +448,27 @@ void ReadSheet(const ZipArchive& zip, const SheetContext& context, SheetRows& sh
         RaiseBrokenPart(zip.path(), context.part, QStringLiteral("it ends before its rows do"));
     };
 
-    constexpr std::string_view SheetData = "sheetData";
-    size_t at = std::string::npos;
-    for (size_t from = 0; (at = buffer.view().find(SheetData, from)) == std::string::npos;) {
-        from = ResumeAt(buffer.view().size(), SheetData.size());
-        if (!readMore()) return RequireXml(buffer.data(), buffer.view().size(), context);
-    }
-    const size_t open = buffer.view().rfind('<', at);
-    if (open == std::string::npos) truncated();
-    const std::string prefix(buffer.view().substr(open + 1, at - open - 1)); // "" or "x:"
-    size_t close;
-    for (size_t from = at; (close = buffer.view().find('>', from)) == std::string::npos;) {
-        from = buffer.view().size();
-        if (!readMore()) truncated();
-    }
-    // The rest of the part is read too, though it holds no cells, so that its CRC is checked.
-    auto drain = [&] {
-        char rest[4096];
-        while (file->read(rest, sizeof rest) > 0) {
-        }
+    SheetDataTag tag;
+    while (!tag.find(buffer.view()))
+        if (!readMore())
+            return CheckOutsideRows(std::string(buffer.view()), buffer.view().size(), 0, context);
+    const size_t open = tag.open;
+    const size_t close = tag.close;
+    std::string outside(buffer.view().substr(0, open));
+    const size_t headSize = outside.size();
+    const std::string_view name = buffer.view().substr(open + 1, close - open - 1);
+    const std::string_view qualified = name.substr(0, name.find_first_of(" \t\r\n/"));
+    const std::string prefix(qualified.substr(0, qualified.size() - std::string_view("sheetData").size()));
+    // The rest of the part after the rows, up to its end.
+    auto readTail = [&](size_t from) {
+        const size_t tailAt = erased + from;
+        outside.append(buffer.view().substr(from));
+        char rest[1 << 14];
+        while (const size_t n = file->read(rest, sizeof rest))
+            outside.append(rest, n);
+        CheckOutsideRows(std::move(outside), headSize, tailAt, context);
     };
-    if (buffer.view()[close - 1] == '/') return drain(); // <sheetData/>
+    if (buffer.view()[close - 1] == '/') return readTail(close + 1); // <sheetData/>
 
     const std::string endOfData = "</" + prefix + "sheetData>";
     const std::string endOfRow = "</" + prefix + "row>";
@@ -347,7 +484,7 @@ void ReadSheet(const ZipArchive& zip, const SheetContext& context, SheetRows& sh
         const size_t end = Find(buffer.view(), endOfData, endOfData.rfind('D'), searched);
         if (end != std::string::npos) {
             ReadRows(buffer.data() + pos, end - pos, erased + pos, context, lastRow, sheet);
-            return drain();
+            return readTail(end + endOfData.size());
         }
         const size_t lastEnd = FindLast(buffer.view(), endOfRow, endOfRow.rfind('w'), rowsSearched);
         if (lastEnd != std::string::npos) {

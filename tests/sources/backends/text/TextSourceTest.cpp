@@ -87,6 +87,36 @@ TEST(TextSource, KeepsAnFeffAfterTheFilesFirstCharacter) {
               QStringList({feff + "Name", "Code"}));
 }
 
+// A Ctrl-Z that ends a file is the end-of-file mark DOS programs wrote, not a record or a character
+// of the last one; anywhere else it is a character of its cell.
+TEST(TextSource, ACtrlZEndingTheFileIsNoText) {
+    const auto utf16 = [](const QByteArray& text) { // marked
+        QByteArray bytes("\xFF\xFE");
+        for (const char c : text)
+            bytes += c, bytes += '\0';
+        return bytes;
+    };
+    const std::vector<std::pair<QByteArray, QStringList>> files = {
+        {"Name\r\nCash\r\nBank\r\n\x1A", {"Cash", "Bank"}},
+        {"Name\r\nCash\r\nBank\x1A", {"Cash", "Bank"}},
+        {"Name\nCash\n\"Bank\"\x1A", {"Cash", "Bank"}},
+        {utf16("Name\r\nCash\r\nBank\r\n\x1A"), {"Cash", "Bank"}},
+        {"Name\r\nCash\x1A\r\nBank\r\n", {"Cash\x1A", "Bank"}},
+        {"Name\r\nCash\r\nBank\r\n\x1A\x1A", {"Cash", "Bank", "\x1A"}}};
+    for (const auto& [bytes, names] : files) {
+        test::TempFolder folder;
+        QFile file(folder.file(QStringLiteral("ledgers.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const SourceTable table = TextSource(folder.path()).read(QStringLiteral("ledgers.txt"));
+        QStringList read;
+        for (int r = 0; r < table.recordCount(); ++r)
+            read.append(table.text(r, 0));
+        EXPECT_EQ(read, names) << bytes.toStdString();
+    }
+}
+
 // A file whose name begins with a dot (duckdb's data/csv/glob/crawl/hidden/.hidden_file.csv) is
 // listed and read like any other.
 TEST(TextSource, ReadsAFileWhoseNameBeginsWithADot) {

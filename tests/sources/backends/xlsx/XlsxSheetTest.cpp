@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Inline("\xEF\xBB\xBF"
                          "a"),
                   {QChar(0xFEFF) + QStringLiteral("a")}},
-        // The same in a value that is no number and in a t="d" value that is no date.
+        // The same in a formula's text and in a t="d" value that is no date.
         SheetCase{"AnFeffBeginningAValueText",
-                  "<row><c><v>\xEF\xBB\xBF"
+                  "<row><c t=\"str\"><v>\xEF\xBB\xBF"
                   "1</v></c></row><row><c t=\"d\"><v>\xEF\xBB\xBF"
                   "soon</v></c></row>",
                   {QChar(0xFEFF) + QStringLiteral("1"), QChar(0xFEFF) + QStringLiteral("soon")}},
@@ -132,9 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"Prefixes", "<x:row r=\"2\"><x:c r=\"A2\"><x:v>7</x:v></x:c></x:row>", {"7"}},
         SheetCase{"BlanksAndQuotes", "<row  r = '2' ><c r='A2'\n t=\"str\" ><v >x</v ></c></row>", {"x"}},
         SheetCase{"Numbers",
-                  "<row><c><v>1.5</v></c></row><row><c><v>-0.25</v></c></row><row><c><v>1e3</v></c></row>"
-                  "<row><c><v> 12abc</v></c></row><row><c><v>abc</v></c></row>",
-                  {"1.5", "-0.25", "1000", "12", "abc"}},
+                  "<row><c><v>1.5</v></c></row><row><c><v>-0.25</v></c></row><row><c><v>1e3</v></c></row>",
+                  {"1.5", "-0.25", "1000"}},
         SheetCase{"RowsAndCellsWithoutReferences",
                   "<row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row><c><v>2</v></c></row>",
                   {"", "1", "2"}},
@@ -195,6 +194,82 @@ TEST(XlsxSheet, BrokenMarkupInARowIsNamedByItsPart) {
                              "Start-end tags mismatch at byte 111.")
                   .arg(path));
 }
+
+struct CellCase {
+    const char* name;
+    std::string cell; // C2, after A1's header
+    QString read;     // its text, or the refusal after the source's name
+};
+
+class XlsxCellValue : public ::testing::TestWithParam<CellCase> {};
+
+// A cell holds what its type says, or the sheet is refused naming the cell, for the scanner and the
+// XML parser (after a comment) alike: never a number's leading digits, never an empty cell.
+TEST_P(XlsxCellValue, ReadsOrNamesTheCell) {
+    for (const std::string parser : {"", "<!-- c -->"}) {
+        test::TempFolder folder;
+        const QString path = WriteWorkbook(folder, parser + "<row r=\"2\">" + GetParam().cell + "</row>");
+        QString read;
+        try {
+            const SourceTable table = XlsxSource(path).read(QStringLiteral("S$"));
+            read = table.recordCount() == 1 ? table.text(0, 2) : QStringLiteral("no record");
+        } catch (const vb::RuntimeError& e) {
+            read = e.description();
+        }
+        const QString expected = GetParam().read.startsWith(QLatin1String(" is"))
+                                     ? QStringLiteral("The source \"%1\"").arg(path) + GetParam().read
+                                     : GetParam().read;
+        EXPECT_EQ(read.toStdString(), expected.toStdString()) << parser;
+    }
+}
+
+CellCase Number(const char* name, const std::string& value, const char* read) {
+    const QString text = QString::fromUtf8(read);
+    return {name, "<c r=\"C2\"><v>" + value + "</v></c>",
+            *read ? text
+                  : QStringLiteral(" is damaged: cell C2 of \"S\" holds \"%1\", which is not a number.")
+                        .arg(QString::fromUtf8(value.c_str()))};
+}
+
+// A number's value is one number in the XML Schema's form, blanks around it collapsed; past a double's
+// range it is the infinity it overflows to, which the load refuses as any number that is not finite
+// (LoaderSource), or the zero it underflows to.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, XlsxCellValue,
+    ::testing::Values(
+        Number("PointLast", "12.", "12"), Number("PointFirst", ".5", "0.5"),
+        Number("Exponent", "1E-2", "0.01"), Number("NegativeZero", "-0", "0"), Number("Blanks", " 7\n", "7"),
+        Number("Plus", "+5", "5"), Number("PastTheRange", "1e999", "Inf"),
+        Number("PastTheRangeNegative", "-1e999", "-Inf"), Number("BelowTheRange", "-1e-999", "0"),
+        Number("Inf", "INF", "Inf"),
+        // Past or below the range by its digits, whatever its exponent's sign.
+        Number("PastByItsDigits", "1" + std::string(400, '0') + "e-50", "Inf"),
+        Number("BelowByItsDigits", "0." + std::string(400, '0') + "1e50", "0"),
+        Number("DecimalComma", "1234,5", ""), Number("Letters", "12abc", ""),
+        Number("DottedDate", "28.01.2007", ""), Number("Hex", "0x10", ""),
+        Number("GroupedWithComma", "71.739,00", ""), Number("NoExponentDigits", "1e", ""),
+        Number("InfLowerCase", "inf", ""), Number("InnerBlank", "1 2", ""),
+        CellCase{"Feff",
+                 "<c r=\"C2\"><v>\xEF\xBB\xBF"
+                 "1</v></c>",
+                 QStringLiteral(" is damaged: cell C2 of \"S\" holds \"\uFEFF"
+                                "1\", which is not a number.")},
+        CellCase{"AFormulasCachedValue",
+                 "<c r=\"C2\" t=\"n\"><f t=\"shared\" si=\"0\" ref=\"C2:C3\">A2</f><v>1234,5</v></c>",
+                 " is damaged: cell C2 of \"S\" holds \"1234,5\", which is not a number."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A type the format does not define names the cell and the type, with a value or without.
+INSTANTIATE_TEST_SUITE_P(
+    Types, XlsxCellValue,
+    ::testing::Values(
+        CellCase{"InlineStrInLowerCase", "<c r=\"C2\" t=\"inlinestr\"><is><t>Sundry Debtors</t></is></c>",
+                 " is damaged: cell C2 of \"S\" has the type \"inlinestr\", which is not a cell type."},
+        CellCase{"UnknownOverANumber", "<c r=\"C2\" t=\"x\"><v>12</v></c>",
+                 " is damaged: cell C2 of \"S\" has the type \"x\", which is not a cell type."},
+        CellCase{"UnknownWithoutAValue", "<c r=\"C2\" t=\"x\"/>",
+                 " is damaged: cell C2 of \"S\" has the type \"x\", which is not a cell type."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SharedStringsCase {
     const char* name;
@@ -434,7 +509,17 @@ INSTANTIATE_TEST_SUITE_P(
                            "encoding its declaration names (byte %1).")},
         DeclaredCase{"UnknownName", "x-quibo-none", "a",
                      QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it declares the encoding "
-                                    "\"x-quibo-none\", which cannot be read.")}),
+                                    "\"x-quibo-none\", which cannot be read.")},
+        // The machine's own encoding is no encoding of the file's.
+        DeclaredCase{"Locale", "locale", "a",
+                     QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it declares the encoding "
+                                    "\"locale\", which cannot be read.")},
+        DeclaredCase{"System", "System", "a",
+                     QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": it declares the encoding "
+                                    "\"System\", which cannot be read.")},
+        // A declaration of UTF-16 written in single bytes names another encoding than its own: the
+        // bytes are UTF-8.
+        DeclaredCase{"Utf16InSingleBytes", "UTF-16", "Caf\xc3\xa9", QStringLiteral("Caf\u00e9|Caf\u00e9")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A byte-order mark decides a part's encoding over its declaration, for the shared strings and the
@@ -444,6 +529,17 @@ TEST(XlsxWorkbook, AMarkDecidesOverTheDeclaration) {
     const QString path =
         WriteDeclared(folder, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\u00e9");
     EXPECT_EQ(DeclaredRecord(path), QStringLiteral("Caf\u00e9|Caf\u00e9"));
+}
+
+// A workbook of one sheet "S", the part `sheet`, and the shared strings `sharedStrings`.
+QString WriteSheetPart(const test::TempFolder& folder, const std::string& sheet,
+                       const std::string& sharedStrings = "<sst><si><t>A</t></si></sst>") {
+    return WritePackage(folder, {{"[Content_Types].xml", Types},
+                                 {"_rels/.rels", PackageRels},
+                                 {"xl/workbook.xml", Workbook},
+                                 {"xl/_rels/workbook.xml.rels", SharedStringsRels},
+                                 {"xl/worksheets/sheet1.xml", sheet},
+                                 {"xl/sharedStrings.xml", sharedStrings}});
 }
 
 struct RefusedPartCase {
@@ -458,15 +554,9 @@ class XlsxRefusedPart : public ::testing::TestWithParam<RefusedPartCase> {};
 // A sheet or shared-strings part that cannot be read to its end is refused naming it: never read as
 // fewer rows or as an empty sheet.
 TEST_P(XlsxRefusedPart, NamesThePart) {
-    Parts parts = {{"[Content_Types].xml", Types},
-                   {"_rels/.rels", PackageRels},
-                   {"xl/workbook.xml", Workbook},
-                   {"xl/_rels/workbook.xml.rels", SharedStringsRels},
-                   {"xl/worksheets/sheet1.xml", GetParam().sheet}};
-    parts.emplace_back("xl/sharedStrings.xml",
-                       GetParam().sharedStrings.value_or("<sst><si><t>A</t></si></sst>"));
     test::TempFolder folder;
-    const QString path = WritePackage(folder, parts);
+    const QString path = WriteSheetPart(folder, GetParam().sheet,
+                                        GetParam().sharedStrings.value_or("<sst><si><t>A</t></si></sst>"));
     EXPECT_EQ(SheetRefusal(path).toStdString(),
               (QStringLiteral("The source \"%1\"").arg(path) + GetParam().refusal).toStdString());
 }
@@ -518,8 +608,62 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPartCase{"AReferenceToNoCharacterForTheParser",
                         Sheet(TwoRows + "<!-- c -->" + Inline("a&#1114112;b")),
                         {},
-                        SheetPart + "it holds a character reference to no character."}),
+                        SheetPart + "it holds a character reference to no character."},
+        // What follows the rows is read to the part's end: rows there would be lost.
+        RefusedPartCase{"ARowAfterTheRows",
+                        "<worksheet><sheetData>" + TwoRows +
+                            "</sheetData><row><c><v>2</v></c></row></worksheet>",
+                        {},
+                        SheetPart + "it holds a \"row\" outside its \"sheetData\"."},
+        RefusedPartCase{"ASecondSheetData",
+                        "<worksheet><sheetData>" + TwoRows + "</sheetData><sheetData>" + TwoRows +
+                            "</sheetData></worksheet>",
+                        {},
+                        SheetPart + "it holds a second \"sheetData\"."},
+        RefusedPartCase{"ARowAfterTheRoot",
+                        Sheet(TwoRows) + "<row><c><v>2</v></c></row>",
+                        {},
+                        SheetPart + "it holds the element \"row\" after its root element ends."},
+        RefusedPartCase{"TextAfterTheRoot",
+                        Sheet(TwoRows) + "2",
+                        {},
+                        SheetPart + "it holds text outside its root element."},
+        RefusedPartCase{"BrokenMarkupAfterTheRows",
+                        "<worksheet><sheetData>" + TwoRows + "</sheetData><mergeCells></worksheet>",
+                        {},
+                        SheetPart + "Start-end tags mismatch at byte 106."},
+        // A part in a multibyte encoding that ends inside a character.
+        RefusedPartCase{
+            "CutInsideACharacter", Sheet(TwoRows),
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><sst><si><t>A</t></si></sst>\x82",
+            QStringLiteral(" has a broken part \"xl/sharedStrings.xml\": its bytes are not Shift_JIS, "
+                           "the encoding its declaration names.")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rows are those of the element sheetData, with or without a prefix, however often the part's
+// other markup holds the word: a sheet's code name (kept by Excel after its macros are gone), a longer
+// name, a comment, a processing instruction. An object's anchor after them names its row by an element
+// "row" of its own (POI's 58325_db.xlsx).
+TEST(XlsxSheet, FindsTheRowsByTheirElement) {
+    const std::vector<std::pair<const char*, std::string>> sheets = {
+        {"CodeName",
+         "<worksheet><sheetPr codeName=\"sheetData\"/><sheetData>" + TwoRows + "</sheetData></worksheet>"},
+        {"LongerCodeName",
+         "<worksheet><sheetPr codeName=\"MysheetData\"/><sheetData>" + TwoRows + "</sheetData></worksheet>"},
+        {"Comment", "<worksheet><!-- <sheetData/> --><sheetData>" + TwoRows + "</sheetData></worksheet>"},
+        {"PrefixedAfterAnInstruction",
+         "<x:worksheet xmlns:x=\"u\"><?sheetData?><x:sheetPr codeName='sheetData'/><x:sheetData>" + TwoRows +
+             "</x:sheetData></x:worksheet>"},
+        {"AnAnchorsRow",
+         "<worksheet xmlns:xdr=\"d\"><sheetData>" + TwoRows +
+             "</sheetData><oleObjects><from><xdr:row>2</xdr:row></from></oleObjects></worksheet>"}};
+    for (const auto& [name, sheet] : sheets) {
+        test::TempFolder folder;
+        const SourceTable table = XlsxSource(WriteSheetPart(folder, sheet)).read(QStringLiteral("S$"));
+        EXPECT_EQ(table.columnNames(), QStringList{QStringLiteral("A")}) << name;
+        EXPECT_EQ(table.recordCount() == 1 ? table.text(0, 0) : QString(), QStringLiteral("1")) << name;
+    }
+}
 
 struct Utf16Case {
     const char* name;
