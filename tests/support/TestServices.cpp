@@ -1,6 +1,9 @@
 #include "support/TestServices.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 namespace quibo::test {
 
@@ -55,6 +58,12 @@ void FakeClock::sleep(int milliseconds) {
 
 TempFolder::TempFolder() {
     m_dir.setAutoRemove(true);
+}
+
+void TempFolder::write(const QString& name, const QByteArray& bytes) const {
+    QFile out(file(name));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        ADD_FAILURE() << "cannot write " << file(name).toStdString();
 }
 
 } // namespace quibo::test

@@ -88,6 +88,8 @@ public:
     TempFolder();
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
+    // Writes `bytes` as the file `name` here; a failed write fails the test.
+    void write(const QString& name, const QByteArray& bytes) const;
 
 private:
     QTemporaryDir m_dir;

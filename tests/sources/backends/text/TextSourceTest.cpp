@@ -30,10 +30,7 @@ TEST(TextSource, RefusesATablePastTheGridsBoundsNamingTheFile) {
         {"A\n" + Row(1).repeated(4095) + Row(16383), "its first 4097 rows span 16383 columns"}};
     for (const Case& c : cases) {
         test::TempFolder folder;
-        QFile file(folder.file(QStringLiteral("wide.csv")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.text);
-        file.close();
+        folder.write(QStringLiteral("wide.csv"), c.text);
         QString refusal;
         try {
             EXPECT_EQ(TextSource(folder.path()).read(QStringLiteral("wide.csv")).fieldCount(), 16383);
@@ -44,7 +41,7 @@ TEST(TextSource, RefusesATablePastTheGridsBoundsNamingTheFile) {
                   *c.refusal
                       ? QStringLiteral("The source \"%1\" cannot be loaded: %2; a text file may span at most "
                                        "16383 columns, as the grid adds one of its own, and 67108864 cells.")
-                            .arg(file.fileName(), QString::fromLatin1(c.refusal))
+                            .arg(folder.file(QStringLiteral("wide.csv")), QString::fromLatin1(c.refusal))
                             .toStdString()
                       : std::string());
     }
@@ -67,10 +64,7 @@ TEST(TextSource, KeepsAnFeffAfterTheFilesFirstCharacter) {
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         test::TempFolder folder;
-        QFile file(folder.file(QStringLiteral("feff.csv")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        folder.write(QStringLiteral("feff.csv"), bytes);
         const SourceTable table = TextSource(folder.path()).read(QStringLiteral("feff.csv"));
         EXPECT_EQ(table.columnNames(), QStringList({"Name", "Code"}));
         ASSERT_EQ(table.recordCount(), 2);
@@ -79,10 +73,7 @@ TEST(TextSource, KeepsAnFeffAfterTheFilesFirstCharacter) {
     }
     // Right after a UTF-16 mark, a U+FEFF is the first character of the text, not a second mark.
     test::TempFolder folder;
-    QFile file(folder.file(QStringLiteral("feff.csv")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(utf16(feff + "Name,Code\n1,2\n"));
-    file.close();
+    folder.write(QStringLiteral("feff.csv"), utf16(feff + "Name,Code\n1,2\n"));
     EXPECT_EQ(TextSource(folder.path()).read(QStringLiteral("feff.csv")).columnNames(),
               QStringList({feff + "Name", "Code"}));
 }
@@ -105,10 +96,7 @@ TEST(TextSource, ACtrlZEndingTheFileIsNoText) {
         {"Name\r\nCash\r\nBank\r\n\x1A\x1A", {"Cash", "Bank", "\x1A"}}};
     for (const auto& [bytes, names] : files) {
         test::TempFolder folder;
-        QFile file(folder.file(QStringLiteral("ledgers.txt")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        folder.write(QStringLiteral("ledgers.txt"), bytes);
         const SourceTable table = TextSource(folder.path()).read(QStringLiteral("ledgers.txt"));
         QStringList read;
         for (int r = 0; r < table.recordCount(); ++r)
@@ -121,10 +109,7 @@ TEST(TextSource, ACtrlZEndingTheFileIsNoText) {
 // listed and read like any other.
 TEST(TextSource, ReadsAFileWhoseNameBeginsWithADot) {
     test::TempFolder folder;
-    QFile file(folder.file(QStringLiteral(".dot.csv")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("A\n1\n");
-    file.close();
+    folder.write(QStringLiteral(".dot.csv"), "A\n1\n");
     TextSource source(folder.path());
     EXPECT_EQ(source.tables(), QStringList{QStringLiteral(".dot.csv")});
     EXPECT_EQ(source.read(QStringLiteral(".dot.csv")).rowTexts(0), QStringList{QStringLiteral("1")});
