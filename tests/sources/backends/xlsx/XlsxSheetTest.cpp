@@ -656,10 +656,25 @@ TEST(XlsxSheet, FindsTheRowsByTheirElement) {
              "</x:sheetData></x:worksheet>"},
         {"AnAnchorsRow",
          "<worksheet xmlns:xdr=\"d\"><sheetData>" + TwoRows +
-             "</sheetData><oleObjects><from><xdr:row>2</xdr:row></from></oleObjects></worksheet>"}};
+             "</sheetData><oleObjects><from><xdr:row>2</xdr:row></from></oleObjects></worksheet>"},
+        // The end tags of the rows and of a row are markup only outside comments, instructions and
+        // CDATA sections, in a batch of the part or across two (past 128 KiB).
+        {"EndsInAComment",
+         Sheet("<row><c t=\"s\"><v>0</v></c></row><!-- </sheetData> --><row><c><v>1</v></c></row>")},
+        {"EndsInAnInstruction", Sheet("<?x </row></sheetData>?>" + TwoRows)},
+        {"EndsInCData",
+         Sheet("<row><c "
+               "t=\"s\"><v>0</v></c><x><![CDATA[</row></sheetData>]]></x></row><row><c><v>1</v></c></row>")},
+        {"ARowsEndInACommentAcrossBatches",
+         Sheet("<row><c t=\"s\"><v>0</v></c></row><!-- </row>" + std::string(300000, 'x') + " -->" +
+               "<row><c><v>1</v></c></row>")},
+        {"BlanksInTheEndTags", "<worksheet><sheetData>" + TwoRows + "</sheetData\n></worksheet>"}};
     for (const auto& [name, sheet] : sheets) {
         test::TempFolder folder;
-        const SourceTable table = XlsxSource(WriteSheetPart(folder, sheet)).read(QStringLiteral("S$"));
+        const QString path = WriteSheetPart(folder, sheet);
+        EXPECT_EQ(SheetRefusal(path).toStdString(), "") << name;
+        if (!SheetRefusal(path).isEmpty()) continue;
+        const SourceTable table = XlsxSource(path).read(QStringLiteral("S$"));
         EXPECT_EQ(table.columnNames(), QStringList{QStringLiteral("A")}) << name;
         EXPECT_EQ(table.recordCount() == 1 ? table.text(0, 0) : QString(), QStringLiteral("1")) << name;
     }
