@@ -31,7 +31,11 @@ namespace {
 CellParts PartsOf(pugi::xml_node c, std::string& value, std::string& item, const SheetContext& context) {
     bool whole = DecodeAttributes(c);
     CellParts cell;
-    cell.type = c.attribute("t").value();
+    const auto attribute = [&](const char* name) {
+        const pugi::xml_attribute a = c.attribute(name);
+        return a ? std::string_view(a.value()) : std::string_view();
+    };
+    cell.type = attribute("t");
     if (const pugi::xml_node v = Child(c, "v")) {
         cell.hasValue = true;
         whole = whole && AppendElementText(v, value);
@@ -43,7 +47,7 @@ CellParts PartsOf(pugi::xml_node c, std::string& value, std::string& item, const
         cell.item = item;
     }
     if (!whole) RaiseBrokenPart(context.path, context.part, NoCharacterReason());
-    cell.style = c.attribute("s").as_int(0);
+    cell.style = attribute("s");
     return cell;
 }
 
@@ -67,8 +71,13 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
             continue;
         }
         if (!DecodeAttributes(row)) RaiseBrokenPart(context.path, context.part, NoCharacterReason());
-        const int r = row.attribute("r").as_int(lastRow + 2) - 1;
-        if (r < 0 || r >= MaxRows) sheet.refuseDamaged();
+        qint64 number = lastRow + 2;
+        if (const pugi::xml_attribute ref = row.attribute("r")) {
+            number = UnsignedOf(ref.value());
+            if (number < 0) RefuseRowNumber(sheet, lastRow, ref.value());
+        }
+        if (number < 1 || number > MaxRows) sheet.refuseDamaged();
+        const int r = static_cast<int>(number - 1);
         lastRow = r;
         int lastColumn = -1;
         cells.clear();
@@ -79,8 +88,8 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
             const CellParts parts = PartsOf(c, value, item, context);
             int column = lastColumn + 1;
             if (const pugi::xml_attribute ref = c.attribute("r")) {
-                column = ColumnOf(ref.value());
-                if (column < 0) column = lastColumn + 1;
+                column = CellColumn(ref.value());
+                if (column < 0) RefuseReference(sheet, r, ref.value());
             }
             lastColumn = column;
             if (column >= MaxColumns) sheet.refuseDamaged();

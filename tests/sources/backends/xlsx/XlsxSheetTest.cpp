@@ -268,7 +268,38 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"UnknownOverANumber", "<c r=\"C2\" t=\"x\"><v>12</v></c>",
                  " is damaged: cell C2 of \"S\" has the type \"x\", which is not a cell type."},
         CellCase{"UnknownWithoutAValue", "<c r=\"C2\" t=\"x\"/>",
-                 " is damaged: cell C2 of \"S\" has the type \"x\", which is not a cell type."}),
+                 " is damaged: cell C2 of \"S\" has the type \"x\", which is not a cell type."},
+        CellCase{"EmptyType", "<c r=\"C2\" t=\"\"><v>12</v></c>",
+                 " is damaged: cell C2 of \"S\" has the type \"\", which is not a cell type."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A truth value, a style and a reference are each read whole, in their schema's form, or the sheet is
+// refused naming the cell: never by their leading digits, never as False.
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, XlsxCellValue,
+    ::testing::Values(
+        CellCase{"TruthValueWithBlanks", "<c r=\"C2\" t=\"b\"><v> true\n</v></c>", "True"},
+        CellCase{"FalseAsAWord", "<c r=\"C2\" t=\"b\"><v>false</v></c>", "False"},
+        CellCase{
+            "TruthValueAsAWord", "<c r=\"C2\" t=\"b\"><v>yes</v></c>",
+            " is damaged: cell C2 of \"S\" holds \"yes\", which is not a truth value (0, 1, true or false)."},
+        CellCase{
+            "TruthValueTwo", "<c r=\"C2\" t=\"b\"><v>2</v></c>",
+            " is damaged: cell C2 of \"S\" holds \"2\", which is not a truth value (0, 1, true or false)."},
+        CellCase{"StyleWithLetters", "<c r=\"C2\" s=\"3abc\"><v>1</v></c>",
+                 " is damaged: cell C2 of \"S\" has the style \"3abc\", which is not a style number."},
+        CellCase{"EmptyStyleOfAText", "<c r=\"C2\" s=\"\" t=\"str\"><v>a</v></c>",
+                 " is damaged: cell C2 of \"S\" has the style \"\", which is not a style number."},
+        CellCase{"StyleWithBlanks", "<c r=\"C2\" s=\" 0 \"><v>1</v></c>", "1"},
+        CellCase{"ReferenceWithLetters", "<c r=\"C2x\"><v>1</v></c>",
+                 " is damaged: a cell of row 2 of \"S\" has the reference \"C2x\", which is not a cell "
+                 "reference."},
+        CellCase{
+            "ReferenceWithoutRow", "<c r=\"C\"><v>1</v></c>",
+            " is damaged: a cell of row 2 of \"S\" has the reference \"C\", which is not a cell reference."},
+        CellCase{
+            "EmptyReference", "<c r=\"\"><v>1</v></c>",
+            " is damaged: a cell of row 2 of \"S\" has the reference \"\", which is not a cell reference."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SharedStringsCase {
@@ -609,6 +640,17 @@ INSTANTIATE_TEST_SUITE_P(
                         Sheet(TwoRows + "<!-- c -->" + Inline("a&#1114112;b")),
                         {},
                         SheetPart + "it holds a character reference to no character."},
+        // A row's number is read whole, never by its leading digits.
+        RefusedPartCase{
+            "ARowNumberWithLetters",
+            Sheet("<row r=\"5x\"><c><v>1</v></c></row>"),
+            {},
+            " is damaged: the first row of \"S\" has the number \"5x\", which is not a row number."},
+        RefusedPartCase{
+            "AnEmptyRowNumberForTheParser",
+            Sheet("<!-- c -->" + TwoRows + "<row r=\"\"><c><v>1</v></c></row>"),
+            {},
+            " is damaged: the row after row 2 of \"S\" has the number \"\", which is not a row number."},
         // What follows the rows is read to the part's end: rows there would be lost.
         RefusedPartCase{"ARowAfterTheRows",
                         "<worksheet><sheetData>" + TwoRows +
