@@ -710,6 +710,15 @@ TEST(XlsxSheet, FindsTheRowsByTheirElement) {
         {"ARowsEndInACommentAcrossBatches",
          Sheet("<row><c t=\"s\"><v>0</v></c></row><!-- </row>" + std::string(300000, 'x') + " -->" +
                "<row><c><v>1</v></c></row>")},
+        // The same after a long row's blanks were dropped from the bytes held.
+        {"ARowsEndInACommentAfterBlanks",
+         [] {
+             std::string blanks;
+             for (int i = 0; i < 100000; ++i)
+                 blanks += "<c r=\"B2\" s=\"0\"/>";
+             return Sheet("<row><c t=\"s\"><v>0</v></c></row><row>" + blanks + "<!-- </row> " +
+                          std::string(200000, 'x') + " --><c r=\"A2\"><v>1</v></c></row>");
+         }()},
         {"BlanksInTheEndTags", "<worksheet><sheetData>" + TwoRows + "</sheetData\n></worksheet>"}};
     for (const auto& [name, sheet] : sheets) {
         test::TempFolder folder;
