@@ -59,8 +59,9 @@ inline int CellColumn(std::string_view ref) {
     return column;
 }
 
-// An unsigned number as an attribute holds one (a row's number, a cell's style): decimal digits,
-// blanks around them allowed; -1 for anything else. Past 2^40 it stops counting.
+// An unsigned number as an attribute holds one (a row's number, a cell's style) in the XML Schema's
+// form: decimal digits after an optional '+' ('-' before zero alone), blanks around them allowed; -1
+// for anything else. Past 2^40 it stops counting.
 inline qint64 UnsignedOf(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     size_t i = 0, end = text.size();
@@ -68,13 +69,15 @@ inline qint64 UnsignedOf(std::string_view text) {
         ++i;
     while (end > i && blank(text[end - 1]))
         --end;
+    const bool negative = i < end && text[i] == '-';
+    if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
     if (i == end) return -1;
     qint64 value = 0;
     for (; i < end; ++i) {
         if (text[i] < '0' || text[i] > '9') return -1;
         value = std::min<qint64>(value * 10 + (text[i] - '0'), qint64(1) << 40);
     }
-    return value;
+    return negative && value != 0 ? -1 : value;
 }
 
 // Reads the plain decimals a sheet writes ("-12", "1234.5") exactly as std::from_chars would: up to

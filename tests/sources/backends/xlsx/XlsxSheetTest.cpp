@@ -291,6 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"EmptyStyleOfAText", "<c r=\"C2\" s=\"\" t=\"str\"><v>a</v></c>",
                  " is damaged: cell C2 of \"S\" has the style \"\", which is not a style number."},
         CellCase{"StyleWithBlanks", "<c r=\"C2\" s=\" 0 \"><v>1</v></c>", "1"},
+        CellCase{"StyleWithASign", "<c r=\"C2\" s=\"+0\"><v>1</v></c>", "1"},
+        CellCase{"StyleBelowZero", "<c r=\"C2\" s=\"-1\"><v>1</v></c>",
+                 " is damaged: cell C2 of \"S\" has the style \"-1\", which is not a style number."},
         CellCase{"ReferenceWithLetters", "<c r=\"C2x\"><v>1</v></c>",
                  " is damaged: a cell of row 2 of \"S\" has the reference \"C2x\", which is not a cell "
                  "reference."},
