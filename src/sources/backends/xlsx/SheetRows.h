@@ -60,8 +60,8 @@ inline int CellColumn(std::string_view ref) {
 }
 
 // An unsigned number as an attribute holds one (a row's number, a cell's style) in the XML Schema's
-// form: decimal digits after an optional '+' ('-' before zero alone), blanks around them allowed; -1
-// for anything else. Past 2^40 it stops counting.
+// form: decimal digits after an optional '+' ('-' before zero alone), blanks around them allowed; -2
+// for blanks alone, -1 for anything else. Past 2^40 it stops counting.
 inline qint64 UnsignedOf(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     size_t i = 0, end = text.size();
@@ -69,6 +69,7 @@ inline qint64 UnsignedOf(std::string_view text) {
         ++i;
     while (end > i && blank(text[end - 1]))
         --end;
+    if (i == end) return -2;
     const bool negative = i < end && text[i] == '-';
     if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
     if (i == end) return -1;
@@ -530,10 +531,12 @@ inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, 
                             int row, int column) {
     const std::string_view type = cell.type;
     const std::string_view v = cell.value;
-    // A style is a place in the styles' table whatever the cell holds.
+    // A style is a place in the styles' table whatever the cell holds; an empty one names none, as an
+    // absent one (calamine's empty_s_attribute.xlsx holds s="" in every cell).
     qint64 style = 0;
     if (cell.style.data()) {
         style = UnsignedOf(cell.style);
+        if (style == -2) style = 0;
         if (style < 0) RefuseStyle(sheet, row, column, cell.style);
     }
     if (Equals(type, "s")) {
