@@ -64,35 +64,6 @@ std::string_view LocalName(std::string_view name) {
     return name;
 }
 
-// An attribute as an int the way pugixml reads one: blanks, a sign, decimal or "0x" hex digits;
-// out of range gives the nearest limit.
-int AttributeInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    quint64 value = 0;
-    bool overflow = false;
-    const bool hex = i + 1 < text.size() && text[i] == '0' && (text[i + 1] | 0x20) == 'x';
-    if (hex) i += 2;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
-            digit = (c | 0x20) - 'a' + 10;
-        else
-            break;
-        value = value * (hex ? 16 : 10) + static_cast<quint64>(digit);
-        if (value > (quint64(1) << 32)) overflow = true;
-    }
-    if (negative)
-        return overflow || value > quint64(1) << 31 ? INT_MIN : static_cast<int>(-static_cast<qint64>(value));
-    return overflow || value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
-
 // Each reference below starts at raw[i], its '&', and is either complete, appended as what it stands
 // for, or appended as it stands up to the character that broke it. Each returns where the text goes
 // on.
@@ -223,8 +194,11 @@ public:
                 if (!empty && !skipContent(name)) return false;
                 continue;
             }
-            const qint64 r =
-                attributes.r.data() ? qint64(AttributeInt(attributes.r)) - 1 : qint64(lastRow) + 1;
+            qint64 r = qint64(lastRow) + 1;
+            if (attributes.r.data()) {
+                r = UnsignedOf(attributes.r) - 1;
+                if (r < -1) RefuseRowNumber(sheet, lastRow, attributes.r);
+            }
             if (r < 0 || r >= MaxRows) sheet.refuseDamaged();
             if (!empty && !row(name, static_cast<int>(r), sheet)) return false;
             lastRow = static_cast<int>(r);
@@ -570,14 +544,13 @@ private:
             }
             int column = lastColumn + 1;
             if (attributes.r.data()) {
-                column = ColumnOf(attributes.r);
-                if (column < 0) column = lastColumn + 1;
+                column = CellColumn(attributes.r);
+                if (column < 0) RefuseReference(sheet, r, attributes.r);
             }
             lastColumn = column;
             if (column >= MaxColumns) sheet.refuseDamaged();
-            const CellParts parts{attributes.t, cell.hasValue,
-                                  cell.value,   cell.hasItem,
-                                  cell.item,    attributes.s.data() ? AttributeInt(attributes.s) : 0};
+            const CellParts parts{attributes.t, cell.hasValue, cell.value,
+                                  cell.hasItem, cell.item,     attributes.s};
             SourceCell v = CellValue(parts, m_context, sheet, r, column);
             if (IsNull(v)) continue;
             m_cells.emplace_back(column, std::move(v));

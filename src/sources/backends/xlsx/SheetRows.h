@@ -45,6 +45,42 @@ inline int ColumnOf(std::string_view ref) {
     return i == 0 ? -1 : c - 1;
 }
 
+// The column of a cell's reference, letters then the row's digits ("AB12" gives 27, from 0); -1 for
+// anything else, which names no cell. Past Excel's last column it stops counting, at a column past
+// MaxColumns.
+inline int CellColumn(std::string_view ref) {
+    const int column = ColumnOf(ref);
+    size_t i = 0;
+    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z')))
+        ++i;
+    if (i == ref.size()) return -1;
+    for (; i < ref.size(); ++i)
+        if (ref[i] < '0' || ref[i] > '9') return -1;
+    return column;
+}
+
+// An unsigned number as an attribute holds one (a row's number, a cell's style) in the XML Schema's
+// form: decimal digits after an optional '+' ('-' before zero alone), blanks around them allowed; -2
+// for blanks alone, -1 for anything else. Past 2^40 it stops counting.
+inline qint64 UnsignedOf(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t i = 0, end = text.size();
+    while (i < end && blank(text[i]))
+        ++i;
+    while (end > i && blank(text[end - 1]))
+        --end;
+    if (i == end) return -2;
+    const bool negative = i < end && text[i] == '-';
+    if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == end) return -1;
+    qint64 value = 0;
+    for (; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = std::min<qint64>(value * 10 + (text[i] - '0'), qint64(1) << 40);
+    }
+    return negative && value != 0 ? -1 : value;
+}
+
 // Reads the plain decimals a sheet writes ("-12", "1234.5") exactly as std::from_chars would: up to
 // 2^53 as a whole number over a power of ten up to 10^22 is one correctly rounded division. Anything
 // else (an exponent, more digits, no digits) is left to SchemaDouble.
@@ -232,6 +268,24 @@ public:
                                     .arg(ColumnLetters(column), QString::number(row + 1), name(), what));
     }
 
+    // A row whose number is no number, after the row `lastRow` (from 0; -1 for the first).
+    [[noreturn]] void refuseRowNumber(int lastRow, const QString& number) const {
+        const QString row = lastRow < 0 ? QStringLiteral("the first row")
+                                        : QStringLiteral("the row after row %1").arg(lastRow + 1);
+        sourcefile::RaiseBroken(m_path,
+                                QStringLiteral("is damaged: %1 of \"%2\" has the number \"%3\", which is "
+                                               "not a row number.")
+                                    .arg(row, name(), number));
+    }
+
+    // A cell of the row `row` (from 0) whose reference names no cell.
+    [[noreturn]] void refuseReference(int row, const QString& reference) const {
+        sourcefile::RaiseBroken(m_path,
+                                QStringLiteral("is damaged: a cell of row %1 of \"%2\" has the reference "
+                                               "\"%3\", which is not a cell reference.")
+                                    .arg(QString::number(row + 1), name(), reference));
+    }
+
     // Whether the sheet must be read once more, its range now known.
     bool needsSecondReading() const { return m_mode == Mode::Measure; }
 
@@ -370,15 +424,15 @@ private:
 };
 
 // A cell as written, whichever reader took it apart: its type (t; empty when absent), its value
-// element's text and its inline string's text, each as the XML parser gives it, and its style (s;
-// 0 when absent).
+// element's text and its inline string's text, each as the XML parser gives it, and its style (s).
+// An absent type or style is a view without data, told apart from an empty one.
 struct CellParts {
     std::string_view type;
     bool hasValue = false;
     std::string_view value;
     bool hasItem = false;
     std::string_view item;
-    int style = 0;
+    std::string_view style;
 };
 
 // Compares a name or value with a literal; inlined, where std::string_view's == calls memcmp.
@@ -416,13 +470,56 @@ inline long long StringIndex(std::string_view text) {
                          .arg(core::Utf8Text(type.data(), type.size())));
 }
 
+// A text of any length, named by its start.
+inline QString Shown(std::string_view value) {
+    constexpr qsizetype Length = 40;
+    QString text = core::Utf8Text(value.data(), value.size());
+    if (text.size() > Length) text = text.left(Length) + QChar(0x2026);
+    return text;
+}
+
 [[noreturn, gnu::cold, gnu::noinline]] inline void RefuseNumber(const SheetRows& sheet, int row, int column,
                                                                 std::string_view value) {
-    // A text of any length is named by its start.
-    constexpr qsizetype Shown = 40;
-    QString text = core::Utf8Text(value.data(), value.size());
-    if (text.size() > Shown) text = text.left(Shown) + QChar(0x2026);
-    sheet.refuseCell(row, column, QStringLiteral("holds \"%1\", which is not a number").arg(text));
+    sheet.refuseCell(row, column, QStringLiteral("holds \"%1\", which is not a number").arg(Shown(value)));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void RefuseBoolean(const SheetRows& sheet, int row, int column,
+                                                                 std::string_view value) {
+    sheet.refuseCell(
+        row, column,
+        QStringLiteral("holds \"%1\", which is not a truth value (0, 1, true or false)").arg(Shown(value)));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void RefuseStyle(const SheetRows& sheet, int row, int column,
+                                                               std::string_view style) {
+    sheet.refuseCell(row, column,
+                     QStringLiteral("has the style \"%1\", which is not a style number").arg(Shown(style)));
+}
+
+// The refusals of a row's number and a cell's reference, for both readers.
+[[noreturn, gnu::cold, gnu::noinline]] inline void RefuseRowNumber(const SheetRows& sheet, int lastRow,
+                                                                   std::string_view number) {
+    sheet.refuseRowNumber(lastRow, Shown(number));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void RefuseReference(const SheetRows& sheet, int row,
+                                                                   std::string_view reference) {
+    sheet.refuseReference(row, Shown(reference));
+}
+
+// A truth value in the XML Schema's form, blanks around it collapsed; blanks alone are no value.
+inline SourceCell BooleanCell(std::string_view v, const SheetRows& sheet, int row, int column) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t i = 0, end = v.size();
+    while (i < end && blank(v[i]))
+        ++i;
+    while (end > i && blank(v[end - 1]))
+        --end;
+    const std::string_view text = v.substr(i, end - i);
+    if (text.empty()) return {};
+    if (Equals(text, "1") || Equals(text, "true")) return true;
+    if (Equals(text, "0") || Equals(text, "false")) return false;
+    RefuseBoolean(sheet, row, column, v);
 }
 
 // The one rule of a cell's value, for the row scanner and the XML parser alike. An empty value
@@ -434,6 +531,14 @@ inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, 
                             int row, int column) {
     const std::string_view type = cell.type;
     const std::string_view v = cell.value;
+    // A style is a place in the styles' table whatever the cell holds; an empty one names none, as an
+    // absent one (calamine's empty_s_attribute.xlsx holds s="" in every cell).
+    qint64 style = 0;
+    if (cell.style.data()) {
+        style = UnsignedOf(cell.style);
+        if (style == -2) style = 0;
+        if (style < 0) RefuseStyle(sheet, row, column, cell.style);
+    }
     if (Equals(type, "s")) {
         if (!cell.hasValue) return {};
         const long long i = StringIndex(v);
@@ -442,20 +547,20 @@ inline SourceCell CellValue(const CellParts& cell, const SheetContext& context, 
         return context.sharedStrings[static_cast<size_t>(i)];
     }
     if (Equals(type, "inlineStr")) return cell.hasItem ? DecodeText(cell.item) : SourceCell{};
-    const bool number = type.empty() || Equals(type, "n");
+    // An empty t="" is no type at all, unlike an absent one.
+    const bool number = (type.empty() && !type.data()) || Equals(type, "n");
     if (!number && !Equals(type, "str") && !Equals(type, "b") && !Equals(type, "d") && !Equals(type, "e"))
         RefuseType(sheet, row, column, type);
     if (!cell.hasValue || v.empty() || Equals(type, "e")) return {};
     if (Equals(type, "str")) return DecodeText(v);
-    if (Equals(type, "b")) return Equals(v, "1") || Equals(v, "true");
+    if (Equals(type, "b")) return BooleanCell(v, sheet, row, column);
     if (Equals(type, "d")) {
         const QString text = core::Utf8Text(v.data(), v.size());
         const QDateTime date = ParseDateText(text, SecondFraction::Rounded);
         if (!date.isValid()) return text;
         return date;
     }
-    const int style = cell.style;
-    const bool isDate = style >= 0 && static_cast<size_t>(style) < context.dateStyles.size() &&
+    const bool isDate = static_cast<quint64>(style) < context.dateStyles.size() &&
                         context.dateStyles[static_cast<size_t>(style)];
     SourceCell value;
     if (!NumberCell(v, isDate, context.date1904, value)) RefuseNumber(sheet, row, column, v);

@@ -31,7 +31,11 @@ namespace {
 CellParts PartsOf(pugi::xml_node c, std::string& value, std::string& item, const SheetContext& context) {
     bool whole = DecodeAttributes(c);
     CellParts cell;
-    cell.type = c.attribute("t").value();
+    const auto attribute = [&](const char* name) {
+        const pugi::xml_attribute a = c.attribute(name);
+        return a ? std::string_view(a.value()) : std::string_view();
+    };
+    cell.type = attribute("t");
     if (const pugi::xml_node v = Child(c, "v")) {
         cell.hasValue = true;
         whole = whole && AppendElementText(v, value);
@@ -43,7 +47,7 @@ CellParts PartsOf(pugi::xml_node c, std::string& value, std::string& item, const
         cell.item = item;
     }
     if (!whole) RaiseBrokenPart(context.path, context.part, NoCharacterReason());
-    cell.style = c.attribute("s").as_int(0);
+    cell.style = attribute("s");
     return cell;
 }
 
@@ -67,8 +71,13 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
             continue;
         }
         if (!DecodeAttributes(row)) RaiseBrokenPart(context.path, context.part, NoCharacterReason());
-        const int r = row.attribute("r").as_int(lastRow + 2) - 1;
-        if (r < 0 || r >= MaxRows) sheet.refuseDamaged();
+        qint64 number = lastRow + 2;
+        if (const pugi::xml_attribute ref = row.attribute("r")) {
+            number = UnsignedOf(ref.value());
+            if (number < 0) RefuseRowNumber(sheet, lastRow, ref.value());
+        }
+        if (number < 1 || number > MaxRows) sheet.refuseDamaged();
+        const int r = static_cast<int>(number - 1);
         lastRow = r;
         int lastColumn = -1;
         cells.clear();
@@ -79,8 +88,8 @@ void ParseRows(char* xml, size_t size, size_t offset, const SheetContext& contex
             const CellParts parts = PartsOf(c, value, item, context);
             int column = lastColumn + 1;
             if (const pugi::xml_attribute ref = c.attribute("r")) {
-                column = ColumnOf(ref.value());
-                if (column < 0) column = lastColumn + 1;
+                column = CellColumn(ref.value());
+                if (column < 0) RefuseReference(sheet, r, ref.value());
             }
             lastColumn = column;
             if (column >= MaxColumns) sheet.refuseDamaged();
@@ -191,6 +200,110 @@ private:
 // the last few, which may begin it.
 size_t ResumeAt(size_t size, size_t length) {
     return size - std::min(size, length - 1);
+}
+
+// Where the comments, processing instructions and CDATA sections among the rows stand in the buffer:
+// an end tag written inside one is their text, not the end of a row or of the rows. Each starts with
+// "<!" or "<?", found by memchr on the '!' and '?' that rows seldom hold, so the search for the rows'
+// end keeps its pace; the bytes are read once, as they come. ('<' stands in no attribute's value or
+// text of well-formed XML, and markup that is not is the parser's to name.)
+class HiddenSpans {
+public:
+    // The rows' bytes start at `from`.
+    explicit HiddenSpans(size_t from) : m_read(from) {}
+
+    // Reads the bytes added since the last call.
+    void read(std::string_view text) {
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
+        size_t i = m_read;
+        for (;;) {
+            if (!m_end.empty()) { // inside a span: up to its end
+                const size_t at = text.find(m_end, i);
+                if (at == std::string_view::npos) {
+                    m_read = std::max(i, ResumeAt(text.size(), m_end.size()));
+                    return;
+                }
+                i = m_spans.back().second = at + m_end.size();
+                m_end = {};
+            }
+            const char* bang = static_cast<const char*>(std::memchr(begin + i, '!', text.size() - i));
+            const char* question = static_cast<const char*>(std::memchr(begin + i, '?', text.size() - i));
+            for (;;) {
+                const char* const mark = !bang ? question : !question ? bang : std::min(bang, question);
+                if (!mark) {
+                    m_read = text.size();
+                    return;
+                }
+                const size_t at = static_cast<size_t>(mark - begin);
+                if (at > 0 && mark[-1] == '<') {
+                    const std::string_view head = text.substr(at - 1);
+                    const auto opens = [&](std::string_view what) {
+                        return head.substr(0, what.size()) ==
+                               what.substr(0, std::min(what.size(), head.size()));
+                    };
+                    const bool comment = *mark == '!' && opens("<!--");
+                    const bool cdata = *mark == '!' && opens("<![CDATA[");
+                    const std::string_view opener = *mark == '?' ? "<?" : comment ? "<!--" : "<![CDATA[";
+                    if (head.size() < opener.size() && (*mark == '?' || comment || cdata)) {
+                        m_read = at; // its opening is not yet whole
+                        return;
+                    }
+                    if (*mark == '?' || comment || cdata) {
+                        m_end = *mark == '?' ? "?>" : comment ? "-->" : "]]>";
+                        m_spans.emplace_back(at - 1, std::string_view::npos);
+                        i = at - 1 + opener.size();
+                        break;
+                    }
+                }
+                const char** const next = mark == bang ? &bang : &question;
+                *next = static_cast<const char*>(
+                    std::memchr(mark + 1, *mark, static_cast<size_t>(end - mark - 1)));
+            }
+        }
+    }
+
+    // The start of the span `at` lies in, or npos.
+    size_t holding(size_t at) const {
+        for (const auto& [from, to] : m_spans)
+            if (from < at && at < to) return from;
+        return std::string_view::npos;
+    }
+
+    // The buffer dropped its first `n` bytes, which end no span inside.
+    void erase(size_t n) {
+        std::erase_if(m_spans, [&](const auto& span) { return span.first < n; });
+        shift(0, n);
+    }
+
+    // The bytes from `from` on moved `n` back: DropBlanks drops bytes only before the first span it
+    // meets.
+    void shift(size_t from, size_t n) {
+        for (auto& [begin, end] : m_spans) {
+            if (begin < from) continue;
+            begin -= n;
+            if (end != std::string_view::npos) end -= n;
+        }
+        if (m_read >= from) m_read -= std::min(m_read - from, n);
+    }
+
+private:
+    std::vector<std::pair<size_t, size_t>> m_spans; // [begin, end) in the buffer; end npos while open
+    size_t m_read;                                  // where reading goes on
+    std::string_view m_end;                         // what ends the open span; empty outside one
+};
+
+// Where an end tag whose "</" and name stand at `at` ends: past its ">", after blanks. NotAnEnd when
+// the name goes on or markup follows; NotYet when the bytes end first.
+constexpr size_t NotAnEnd = std::string_view::npos;
+constexpr size_t NotYet = std::string_view::npos - 1;
+
+size_t EndTagClose(std::string_view text, size_t at, size_t nameSize) {
+    size_t i = at + nameSize;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    if (i == text.size()) return NotYet;
+    return text[i] == '>' ? i + 1 : NotAnEnd;
 }
 
 // What DropBlanks needs of a tag: whether it opens a cell with a reference, and whether that cell
@@ -470,9 +583,12 @@ void ReadSheet(const ZipArchive& zip, const SheetContext& context, SheetRows& sh
     };
     if (buffer.view()[close - 1] == '/') return readTail(close + 1); // <sheetData/>
 
-    const std::string endOfData = "</" + prefix + "sheetData>";
-    const std::string endOfRow = "</" + prefix + "row>";
+    // The end tags of the rows and of a row, found by their names; each is then checked whole, and
+    // passed over where a comment, instruction or CDATA section holds it.
+    const std::string endOfData = "</" + prefix + "sheetData";
+    const std::string endOfRow = "</" + prefix + "row";
     size_t pos = close + 1;
+    HiddenSpans spans(pos);
     size_t searched = pos;     // the end of the rows is not before this
     size_t rowsSearched = pos; // nor the end of a row not yet read
     int lastRow = -1;
@@ -481,27 +597,60 @@ void ReadSheet(const ZipArchive& zip, const SheetContext& context, SheetRows& sh
     const std::string cellName = "<" + prefix + "c";
     size_t blanksFrom = 0;
     for (;;) {
-        const size_t end = Find(buffer.view(), endOfData, endOfData.rfind('D'), searched);
-        if (end != std::string::npos) {
+        const std::string_view view = buffer.view();
+        spans.read(view);
+        size_t dataPending = ResumeAt(view.size(), endOfData.size());
+        for (size_t from = searched;;) {
+            const size_t end = Find(view, endOfData, endOfData.rfind('D'), from);
+            if (end == std::string::npos) break;
+            const size_t after =
+                spans.holding(end) == std::string::npos ? EndTagClose(view, end, endOfData.size()) : NotAnEnd;
+            if (after == NotYet) dataPending = std::min(dataPending, end);
+            if (after == NotYet || after == NotAnEnd) {
+                from = end + 1;
+                continue;
+            }
             ReadRows(buffer.data() + pos, end - pos, erased + pos, context, lastRow, sheet);
-            return readTail(end + endOfData.size());
+            return readTail(after);
         }
-        const size_t lastEnd = FindLast(buffer.view(), endOfRow, endOfRow.rfind('w'), rowsSearched);
-        if (lastEnd != std::string::npos) {
-            const size_t batchEnd = lastEnd + endOfRow.size();
+        size_t rowPending = ResumeAt(view.size(), endOfRow.size());
+        for (size_t limit = view.size();;) {
+            const size_t lastEnd =
+                FindLast(view.substr(0, limit), endOfRow, endOfRow.rfind('w'), rowsSearched);
+            if (lastEnd == std::string::npos) break;
+            if (const size_t span = spans.holding(lastEnd); span != std::string::npos) {
+                limit = span;
+                continue;
+            }
+            const size_t batchEnd = EndTagClose(view, lastEnd, endOfRow.size());
+            if (batchEnd == NotYet) rowPending = std::min(rowPending, lastEnd);
+            if (batchEnd == NotYet || batchEnd == NotAnEnd) {
+                limit = lastEnd;
+                continue;
+            }
             ReadRows(buffer.data() + pos, batchEnd - pos, erased + pos, context, lastRow, sheet);
             pos = batchEnd;
+            break;
         }
         buffer.erase(pos);
+        spans.erase(pos);
         erased += pos;
         if (pos > 0) blanksFrom = 0; // a fresh row
+        dataPending -= std::min(dataPending, pos);
+        rowPending -= std::min(rowPending, pos);
         pos = 0;
-        if (blanksFrom != std::string::npos && buffer.view().size() - blanksFrom > LongRow)
-            buffer.truncate(
-                DropBlanks(buffer.data(), blanksFrom, buffer.view().size(), cellName, blanksFrom));
-        const size_t size = buffer.view().size();
-        searched = ResumeAt(size, endOfData.size());
-        rowsSearched = ResumeAt(size, endOfRow.size());
+        if (blanksFrom != std::string::npos && buffer.view().size() - blanksFrom > LongRow) {
+            const size_t from = blanksFrom;
+            const size_t kept = DropBlanks(buffer.data(), from, buffer.view().size(), cellName, blanksFrom);
+            spans.shift(from, buffer.view().size() - kept);
+            // Nothing pending stands among the blanks dropped: a blank is a whole tag.
+            const size_t dropped = buffer.view().size() - kept;
+            if (dataPending >= from) dataPending -= std::min(dataPending - from, dropped);
+            if (rowPending >= from) rowPending -= std::min(rowPending - from, dropped);
+            buffer.truncate(kept);
+        }
+        searched = dataPending;
+        rowsSearched = rowPending;
         if (!readMore()) truncated();
     }
 }

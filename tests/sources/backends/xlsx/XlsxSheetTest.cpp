@@ -268,7 +268,42 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"UnknownOverANumber", "<c r=\"C2\" t=\"x\"><v>12</v></c>",
                  " is damaged: cell C2 of \"S\" has the type \"x\", which is not a cell type."},
         CellCase{"UnknownWithoutAValue", "<c r=\"C2\" t=\"x\"/>",
-                 " is damaged: cell C2 of \"S\" has the type \"x\", which is not a cell type."}),
+                 " is damaged: cell C2 of \"S\" has the type \"x\", which is not a cell type."},
+        CellCase{"EmptyType", "<c r=\"C2\" t=\"\"><v>12</v></c>",
+                 " is damaged: cell C2 of \"S\" has the type \"\", which is not a cell type."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A truth value, a style and a reference are each read whole, in their schema's form, or the sheet is
+// refused naming the cell: never by their leading digits, never as False.
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, XlsxCellValue,
+    ::testing::Values(
+        CellCase{"TruthValueWithBlanks", "<c r=\"C2\" t=\"b\"><v> true\n</v></c>", "True"},
+        CellCase{"FalseAsAWord", "<c r=\"C2\" t=\"b\"><v>false</v></c>", "False"},
+        CellCase{
+            "TruthValueAsAWord", "<c r=\"C2\" t=\"b\"><v>yes</v></c>",
+            " is damaged: cell C2 of \"S\" holds \"yes\", which is not a truth value (0, 1, true or false)."},
+        CellCase{
+            "TruthValueTwo", "<c r=\"C2\" t=\"b\"><v>2</v></c>",
+            " is damaged: cell C2 of \"S\" holds \"2\", which is not a truth value (0, 1, true or false)."},
+        CellCase{"StyleWithLetters", "<c r=\"C2\" s=\"3abc\"><v>1</v></c>",
+                 " is damaged: cell C2 of \"S\" has the style \"3abc\", which is not a style number."},
+        CellCase{"EmptyStyle", "<c r=\"C2\" s=\"\"><v>1</v></c>", "1"},
+        CellCase{"StyleWithLettersOfAText", "<c r=\"C2\" s=\"x\" t=\"str\"><v>a</v></c>",
+                 " is damaged: cell C2 of \"S\" has the style \"x\", which is not a style number."},
+        CellCase{"StyleWithBlanks", "<c r=\"C2\" s=\" 0 \"><v>1</v></c>", "1"},
+        CellCase{"StyleWithASign", "<c r=\"C2\" s=\"+0\"><v>1</v></c>", "1"},
+        CellCase{"StyleBelowZero", "<c r=\"C2\" s=\"-1\"><v>1</v></c>",
+                 " is damaged: cell C2 of \"S\" has the style \"-1\", which is not a style number."},
+        CellCase{"ReferenceWithLetters", "<c r=\"C2x\"><v>1</v></c>",
+                 " is damaged: a cell of row 2 of \"S\" has the reference \"C2x\", which is not a cell "
+                 "reference."},
+        CellCase{
+            "ReferenceWithoutRow", "<c r=\"C\"><v>1</v></c>",
+            " is damaged: a cell of row 2 of \"S\" has the reference \"C\", which is not a cell reference."},
+        CellCase{
+            "EmptyReference", "<c r=\"\"><v>1</v></c>",
+            " is damaged: a cell of row 2 of \"S\" has the reference \"\", which is not a cell reference."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SharedStringsCase {
@@ -609,6 +644,17 @@ INSTANTIATE_TEST_SUITE_P(
                         Sheet(TwoRows + "<!-- c -->" + Inline("a&#1114112;b")),
                         {},
                         SheetPart + "it holds a character reference to no character."},
+        // A row's number is read whole, never by its leading digits.
+        RefusedPartCase{
+            "ARowNumberWithLetters",
+            Sheet("<row r=\"5x\"><c><v>1</v></c></row>"),
+            {},
+            " is damaged: the first row of \"S\" has the number \"5x\", which is not a row number."},
+        RefusedPartCase{
+            "AnEmptyRowNumberForTheParser",
+            Sheet("<!-- c -->" + TwoRows + "<row r=\"\"><c><v>1</v></c></row>"),
+            {},
+            " is damaged: the row after row 2 of \"S\" has the number \"\", which is not a row number."},
         // What follows the rows is read to the part's end: rows there would be lost.
         RefusedPartCase{"ARowAfterTheRows",
                         "<worksheet><sheetData>" + TwoRows +
@@ -656,10 +702,34 @@ TEST(XlsxSheet, FindsTheRowsByTheirElement) {
              "</x:sheetData></x:worksheet>"},
         {"AnAnchorsRow",
          "<worksheet xmlns:xdr=\"d\"><sheetData>" + TwoRows +
-             "</sheetData><oleObjects><from><xdr:row>2</xdr:row></from></oleObjects></worksheet>"}};
+             "</sheetData><oleObjects><from><xdr:row>2</xdr:row></from></oleObjects></worksheet>"},
+        // The end tags of the rows and of a row are markup only outside comments, instructions and
+        // CDATA sections, in a batch of the part or across two (past 128 KiB).
+        {"EndsInAComment",
+         Sheet("<row><c t=\"s\"><v>0</v></c></row><!-- </sheetData> --><row><c><v>1</v></c></row>")},
+        {"EndsInAnInstruction", Sheet("<?x </row></sheetData>?>" + TwoRows)},
+        {"EndsInCData",
+         Sheet("<row><c "
+               "t=\"s\"><v>0</v></c><x><![CDATA[</row></sheetData>]]></x></row><row><c><v>1</v></c></row>")},
+        {"ARowsEndInACommentAcrossBatches",
+         Sheet("<row><c t=\"s\"><v>0</v></c></row><!-- </row>" + std::string(300000, 'x') + " -->" +
+               "<row><c><v>1</v></c></row>")},
+        // The same after a long row's blanks were dropped from the bytes held.
+        {"ARowsEndInACommentAfterBlanks",
+         [] {
+             std::string blanks;
+             for (int i = 0; i < 100000; ++i)
+                 blanks += "<c r=\"B2\" s=\"0\"/>";
+             return Sheet("<row><c t=\"s\"><v>0</v></c></row><row>" + blanks + "<!-- </row> " +
+                          std::string(200000, 'x') + " --><c r=\"A2\"><v>1</v></c></row>");
+         }()},
+        {"BlanksInTheEndTags", "<worksheet><sheetData>" + TwoRows + "</sheetData\n></worksheet>"}};
     for (const auto& [name, sheet] : sheets) {
         test::TempFolder folder;
-        const SourceTable table = XlsxSource(WriteSheetPart(folder, sheet)).read(QStringLiteral("S$"));
+        const QString path = WriteSheetPart(folder, sheet);
+        EXPECT_EQ(SheetRefusal(path).toStdString(), "") << name;
+        if (!SheetRefusal(path).isEmpty()) continue;
+        const SourceTable table = XlsxSource(path).read(QStringLiteral("S$"));
         EXPECT_EQ(table.columnNames(), QStringList{QStringLiteral("A")}) << name;
         EXPECT_EQ(table.recordCount() == 1 ? table.text(0, 0) : QString(), QStringLiteral("1")) << name;
     }
