@@ -2,6 +2,8 @@
 
 #include "core/Utf8Text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -284,33 +286,57 @@ TextPool::Id TextPool::internUtf8(const char* bytes, size_t size) {
 
 void TextPool::internUtf8(const Bytes* texts, size_t count, Id* ids) {
     constexpr size_t Batch = 32;
-    constexpr uint64_t NotAscii = uint64_t(1) << 32;
-    uint64_t hashes[Batch];
+    // A text beyond ASCII is decoded into the pool's own scratch array in the first pass (at `from`,
+    // `length` units), so that its slot is asked for from memory with the others' and no string is made
+    // for it. The decoder reads as Utf8Text does: U+FEFF at a text's start is one of its characters.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    uint32_t hashes[Batch];
+    size_t decodedAt[Batch], decodedLength[Batch];
     for (size_t from = 0; from < count; from += Batch) {
         const size_t n = std::min(Batch, count - from);
+        size_t used = 0;
         // Every slot wanted is asked for from memory before the first is read.
         for (size_t i = 0; i < n; ++i) {
             const Bytes& t = texts[from + i];
             hashes[i] = 0;
+            decodedLength[i] = 0;
             if (!t.bytes || t.size == 0) continue;
             uint64_t high = 0;
-            const uint32_t hash =
-                HashBytes(reinterpret_cast<const unsigned char*>(t.bytes), t.size, Latin1Seed, high);
-            hashes[i] = (high & HighBits) == 0 ? hash : NotAscii;
+            hashes[i] = HashBytes(reinterpret_cast<const unsigned char*>(t.bytes), t.size, Latin1Seed, high);
+            if ((high & HighBits) != 0) {
+                // UTF-8 takes at least a byte a unit; the decoder may add one for an unfinished sequence.
+                if (m_decoded.size() < used + t.size + 1) m_decoded.resize(2 * (used + t.size + 1));
+                QChar* out = reinterpret_cast<QChar*>(m_decoded.data() + used);
+                const QChar* end =
+                    decoder.appendToBuffer(out, QByteArrayView(t.bytes, static_cast<qsizetype>(t.size)));
+                decodedAt[i] = used;
+                decodedLength[i] = static_cast<size_t>(end - out);
+                used += decodedLength[i];
+                hashes[i] = HashUnits(m_decoded.data() + decodedAt[i], decodedLength[i]);
+            }
 #if defined(__GNUC__)
-            __builtin_prefetch(&m_slots[hash & (m_slotCount - 1)]);
+            __builtin_prefetch(&m_slots[hashes[i] & (m_slotCount - 1)]);
 #endif
         }
         for (size_t i = 0; i < n; ++i) {
             const Bytes& t = texts[from + i];
             if (!t.bytes) continue;
             Id& id = ids[from + i];
-            if (t.size == 0)
+            if (t.size == 0) {
                 id = Empty;
-            else if (hashes[i] == NotAscii)
-                id = intern(Utf8Text(t.bytes, t.size));
-            else
-                id = internLatin1(t.bytes, t.size, static_cast<uint32_t>(hashes[i]));
+            } else if (decodedLength[i] > 0) {
+                const QStringView text(m_decoded.data() + decodedAt[i],
+                                       static_cast<qsizetype>(decodedLength[i]));
+                size_t at = 0;
+                id = find(Utf16{text}, hashes[i], at);
+                if (id) continue;
+                char16_t* to = room(decodedLength[i]);
+                std::memcpy(to, text.utf16(), decodedLength[i] * sizeof(char16_t));
+                id = added(to, decodedLength[i], hashes[i], at);
+            } else {
+                id = internLatin1(t.bytes, t.size, hashes[i]);
+            }
         }
     }
 }

@@ -168,6 +168,8 @@ private:
         Id id = Empty;
     };
     std::vector<Placed> m_places;
+    // Texts of a batch of UTF-8 ones decoded, while their slots are looked up (internUtf8).
+    std::vector<char16_t> m_decoded;
 };
 
 } // namespace quibo::core
