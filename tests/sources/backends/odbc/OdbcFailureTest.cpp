@@ -37,7 +37,8 @@ void RunOnServer(const QString& connection, const char* sql, bool ids = false) {
     ASSERT_TRUE(SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS,
                                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)));
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-    EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS)));
+    EXPECT_TRUE(
+        SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS)));
     QList<QByteArray> killed;
     while (ids && SQL_SUCCEEDED(SQLFetch(stmt))) {
         char id[32] = {};
@@ -107,12 +108,13 @@ const Failure Failures[] = {
      "the data source \"QuiboMariaDB\" could not be opened: [ma-3.1.15]Access denied for user "
      "'clerk'@'127.0.0.1' (using password: YES)"},
     {"MariaDBUnknownDatabase", true,
-     [](const QTemporaryDir&) { return QStringLiteral("DSN=QuiboMariaDB;Database=nosuch"); }, "p;w}d", nullptr,
-     nullptr,
+     [](const QTemporaryDir&) { return QStringLiteral("DSN=QuiboMariaDB;Database=nosuch"); }, "p;w}d",
+     nullptr, nullptr,
      "the data source \"QuiboMariaDB\" could not be opened: [ma-3.1.15]Access denied for user "
      "'clerk'@'127.0.0.1' to database 'nosuch'"},
-    {"MariaDBNotRunning", true, [](const QTemporaryDir&) { return QStringLiteral("DSN=QuiboMariaDB;Port=1"); },
-     "p;w}d", nullptr, nullptr,
+    {"MariaDBNotRunning", true,
+     [](const QTemporaryDir&) { return QStringLiteral("DSN=QuiboMariaDB;Port=1"); }, "p;w}d", nullptr,
+     nullptr,
      "the data source \"QuiboMariaDB\" could not be opened: [ma-3.1.15]Can't connect to server on "
      "'127.0.0.1' (115)"},
     // The database "other" is this row's alone, so that its connection is the one ended.
@@ -152,7 +154,9 @@ const Failure Failures[] = {
      "the data source \"QuiboPostgreSQL\" could not be read to the end of its table \"texts\", so the load "
      "was not finished: "},
     {"SQLiteDamagedPages", false,
-     [](const QTemporaryDir& folder) { return QStringLiteral("Driver=SQLite3;Database=") + DamagedSqlite(folder); },
+     [](const QTemporaryDir& folder) {
+         return QStringLiteral("Driver=SQLite3;Database=") + DamagedSqlite(folder);
+     },
      "", "LEDGERS", nullptr,
      "the data source \"{file}\" could not be read to the end of its table \"LEDGERS\", so the load was not "
      "finished: [SQLite]database disk image is malformed (11)"},
