@@ -2,6 +2,8 @@
 
 #include "core/Utf8Text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -286,17 +288,28 @@ void TextPool::internUtf8(const Bytes* texts, size_t count, Id* ids) {
     constexpr size_t Batch = 32;
     constexpr uint64_t NotAscii = uint64_t(1) << 32;
     uint64_t hashes[Batch];
+    size_t decodedAt[Batch];
     for (size_t from = 0; from < count; from += Batch) {
         const size_t n = std::min(Batch, count - from);
+        size_t used = 0;
         // Every slot wanted is asked for from memory before the first is read.
         for (size_t i = 0; i < n; ++i) {
             const Bytes& t = texts[from + i];
             hashes[i] = 0;
             if (!t.bytes || t.size == 0) continue;
             uint64_t high = 0;
-            const uint32_t hash =
+            uint32_t hash =
                 HashBytes(reinterpret_cast<const unsigned char*>(t.bytes), t.size, Latin1Seed, high);
-            hashes[i] = (high & HighBits) == 0 ? hash : NotAscii;
+            hashes[i] = hash;
+            if ((high & HighBits) != 0) {
+                // A text beyond ASCII is decoded here, into the pool's scratch array, so that its slot
+                // is asked for with the others' and no string is made for it.
+                const size_t length = decodeUtf8(t, used);
+                decodedAt[i] = used;
+                hash = HashUnits(m_decoded.data() + used, length);
+                hashes[i] = NotAscii | uint64_t(length) << 33 | hash;
+                used += length;
+            }
 #if defined(__GNUC__)
             __builtin_prefetch(&m_slots[hash & (m_slotCount - 1)]);
 #endif
@@ -305,14 +318,35 @@ void TextPool::internUtf8(const Bytes* texts, size_t count, Id* ids) {
             const Bytes& t = texts[from + i];
             if (!t.bytes) continue;
             Id& id = ids[from + i];
+            const auto hash = static_cast<uint32_t>(hashes[i]);
             if (t.size == 0)
                 id = Empty;
-            else if (hashes[i] == NotAscii)
-                id = intern(Utf8Text(t.bytes, t.size));
+            else if (hashes[i] & NotAscii)
+                id = internDecoded(decodedAt[i], static_cast<size_t>(hashes[i] >> 33), hash);
             else
-                id = internLatin1(t.bytes, t.size, static_cast<uint32_t>(hashes[i]));
+                id = internLatin1(t.bytes, t.size, hash);
         }
     }
+}
+
+size_t TextPool::decodeUtf8(const Bytes& text, size_t at) {
+    // UTF-8 takes at least a byte a unit; the decoder may add one for an unfinished sequence. It reads
+    // as Utf8Text does: U+FEFF at a text's start is one of its characters.
+    if (m_decoded.size() < at + text.size + 1) m_decoded.resize(2 * (at + text.size + 1));
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QChar* out = reinterpret_cast<QChar*>(m_decoded.data() + at);
+    return static_cast<size_t>(
+        decoder.appendToBuffer(out, QByteArrayView(text.bytes, static_cast<qsizetype>(text.size))) - out);
+}
+
+TextPool::Id TextPool::internDecoded(size_t at, size_t length, uint32_t hash) {
+    const QStringView text(m_decoded.data() + at, static_cast<qsizetype>(length));
+    size_t slot = 0;
+    if (const Id id = find(Utf16{text}, hash, slot)) return id;
+    char16_t* to = room(length);
+    std::memcpy(to, text.utf16(), length * sizeof(char16_t));
+    return added(to, length, hash, slot);
 }
 
 void TextPool::intern(const QStringView* texts, size_t count, Id* ids) {

@@ -108,6 +108,10 @@ private:
 
     template <class Units> Id find(const Units& units, uint32_t hash, size_t& at) const;
     Id internLatin1(const char* bytes, size_t size, uint32_t hash);
+    // A UTF-8 text decoded into m_decoded at `at`; its length in units.
+    size_t decodeUtf8(const Bytes& text, size_t at);
+    // The text of `length` units at `at` of m_decoded, whose hash is `hash`.
+    Id internDecoded(size_t at, size_t length, uint32_t hash);
     // Room for `length` characters and a terminating NUL in the current array.
     char16_t* room(size_t length);
     Id added(char16_t* at, size_t length, uint32_t hash, size_t slot);
@@ -168,6 +172,8 @@ private:
         Id id = Empty;
     };
     std::vector<Placed> m_places;
+    // Texts of a batch of UTF-8 ones decoded, while their slots are looked up (internUtf8).
+    std::vector<char16_t> m_decoded;
 };
 
 } // namespace quibo::core

@@ -1,8 +1,10 @@
 #include "core/TextPool.h"
+#include "core/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace quibo::core {
@@ -61,6 +63,41 @@ TEST(TextPool, TextsFromBytesFindTheTextsFromStrings) {
     const TextPool::Bytes marked[] = {{"\xEF\xBB\xBF", 3}};
     pool.internUtf8(marked, 1, ids);
     EXPECT_EQ(pool.text(ids[0]), QString(QChar(0xFEFF)));
+}
+
+// A batch of UTF-8 texts reads each as Utf8Text does, bytes that are no UTF-8 included, and finds the
+// text's one id, within a batch, across batches and beside the texts added one at a time.
+TEST(TextPool, ABatchOfUtf8TextsReadsAsOneAtATime) {
+    const std::vector<std::string> kinds = {"Caf\xC3\xA9",
+                                            "\xE2\x82\xAC 5",
+                                            "Emoji \xF0\x9F\x98\x80 Stores 3",
+                                            "\xE0\xA4\xA8\xE0\xA4\xAE",
+                                            "\xEF\xBB\xBF"
+                                            "Cash",
+                                            "a\xEF\xBB\xBF",
+                                            "\x80lone",
+                                            "cut \xE2\x82",
+                                            "\xC0\xAF over",
+                                            "\xED\xA0\x80 half",
+                                            "\xF4\x90\x80\x80 past",
+                                            "plain"};
+    std::vector<std::string> texts;
+    for (int round = 0; round < 8; ++round)
+        for (const std::string& kind : kinds)
+            texts.push_back(kind + (round % 2 ? "" : " " + std::to_string(round)));
+    TextPool pool;
+    const TextPool::Id first = pool.intern(core::Utf8Text(texts[0].data(), texts[0].size()));
+    std::vector<TextPool::Bytes> bytes;
+    for (const std::string& text : texts)
+        bytes.push_back({text.data(), text.size()});
+    std::vector<TextPool::Id> ids(texts.size());
+    pool.internUtf8(bytes.data(), bytes.size(), ids.data());
+    EXPECT_EQ(ids[0], first);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(pool.text(ids[i]), core::Utf8Text(texts[i].data(), texts[i].size())) << i;
+        EXPECT_EQ(pool.internUtf8(texts[i].data(), texts[i].size()), ids[i]) << i;
+    }
+    EXPECT_EQ(pool.size(), 1 + 5 * kinds.size());
 }
 
 // A batch of UTF-16 texts (a driver's buffers) finds and adds as one text at a time would, across

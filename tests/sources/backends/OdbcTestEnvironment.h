@@ -22,6 +22,11 @@ inline const QString OdbcMariaDbDsn = QStringLiteral("QuiboMariaDB");
 inline const QString OdbcSqliteLongNamesDsn = QStringLiteral("QuiboSQLiteLongNames");
 inline const QString OdbcPostgreSqlAnsiDsn = QStringLiteral("QuiboPostgreSQLAnsi");
 inline const QString OdbcMariaDbLatin1Dsn = QStringLiteral("QuiboMariaDBLatin1");
+// MariaDB sessions in a narrower character set: utf8 (utf8mb3) by the driver's CHARSET, latin1 by the
+// init statement (INITSTMT=SET NAMES latin1), latin1 by both (INITSTMT and CHARSET=latin1).
+inline const QString OdbcMariaDbUtf8Dsn = QStringLiteral("QuiboMariaDBUtf8");
+inline const QString OdbcMariaDbInitLatin1Dsn = QStringLiteral("QuiboMariaDBInitLatin1");
+inline const QString OdbcMariaDbInitLatin1CharsetDsn = QStringLiteral("QuiboMariaDBInitLatin1Charset");
 // psqlODBC's ANSI driver where the client encoding is LATIN1.
 inline const QString OdbcPostgreSqlAnsiLatin1Dsn = QStringLiteral("QuiboPostgreSQLAnsiLatin1");
 // The same servers through the options users set for speed on large results: MariaDB's forward-only

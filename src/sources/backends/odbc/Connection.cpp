@@ -20,7 +20,8 @@ Connection::Handles::~Handles() {
 }
 
 Connection::Connection(const QString& connection, const QString& user, const QString& password,
-                       const QString& described) {
+                       const QString& name, const QString& described)
+    : m_name(name) {
     Handles& h = m_handles;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env))) throw std::bad_alloc();
     Check(SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
@@ -48,25 +49,50 @@ Connection::Connection(const QString& connection, const QString& user, const QSt
         RaiseProviderError(provider::Odbc,
                            QStringLiteral("The %1 is not defined: data sources are defined in %2.")
                                .arg(described, DataSourceFiles()));
-    Check(connected, SQL_HANDLE_DBC, h.dbc);
+    checkOpened(connected);
     h.connected = true;
 
     m_engine = engineName();
-    readTexts(text, described);
+    readTexts(connection, text, described);
     m_storedTypes = m_engine == QLatin1String("SQLite");
     m_misreadsPositions = MisreadsPositionedRows(m_engine);
     if (m_engine == QLatin1String("PostgreSQL"))
         m_searchPath = QueryTexts(h.dbc, "select unnest(current_schemas(false))", m_narrow);
 }
 
-void Connection::readTexts(const QString& text, const QString& described) {
+void Connection::readTexts(const QString& connection, const QString& text, const QString& described) {
     Handles& h = m_handles;
-    // A session whose results its driver cannot read exactly is opened again asking for UTF-8.
-    if (const QString utf8 = Utf8Session(h.dbc, m_engine); !utf8.isEmpty()) {
-        SQLDisconnect(h.dbc);
-        h.connected = false;
-        Check(connect(text + utf8), SQL_HANDLE_DBC, h.dbc);
-        h.connected = true;
+    // The session is asked what it hands texts out in once the connection is complete, the data
+    // source's init statement and settings run: a set that cannot hold every character has the server
+    // write "?" for the others, which no reading could mend. The ANSI psqlODBC driver, which converts
+    // nothing, is judged by its own bytes below.
+    const bool wide = m_engine != QLatin1String("PostgreSQL") || FetchesWide(h.dbc);
+    QString charset = SessionCharset(h.dbc, m_engine);
+    if (wide && !CarriesEveryCharacter(charset, m_engine)) {
+        const Utf8Asks ask = AskUtf8(m_engine);
+        // Opened again, so that the driver converts as the session does; the init statement runs again.
+        if (!ask.reopen.isEmpty()) {
+            SQLDisconnect(h.dbc);
+            h.connected = false;
+            checkOpened(connect(text + ask.reopen));
+            h.connected = true;
+            charset = SessionCharset(h.dbc, m_engine);
+        }
+        if (!CarriesEveryCharacter(charset, m_engine)) {
+            Statement stmt(h.dbc);
+            ExecDirect(stmt, ask.statement, false);
+            charset = SessionCharset(h.dbc, m_engine);
+        }
+        if (!CarriesEveryCharacter(charset, m_engine)) {
+            const QString setting = CharsetSetting(connection, m_engine);
+            RaiseProviderError(
+                provider::Odbc,
+                QStringLiteral("the data source \"%1\" could not be opened: its session keeps texts in %2, "
+                               "which cannot hold every character, even when asked for %3")
+                        .arg(m_name, charset, ask.charset) +
+                    (setting.isEmpty() ? QStringLiteral(".")
+                                       : QStringLiteral("; its setting %1 holds it there.").arg(setting)));
+        }
     }
     const TextCalls texts = NarrowTexts(h.dbc, m_engine);
     if (!texts.exact)
@@ -77,6 +103,13 @@ void Connection::readTexts(const QString& text, const QString& described) {
                                .arg(described));
     m_narrow = texts.narrow;
     m_utf8Calls = texts.utf8Calls;
+}
+
+void Connection::checkOpened(SQLRETURN rc) const {
+    if (!SQL_SUCCEEDED(rc))
+        RaiseProviderError(provider::Odbc,
+                           QStringLiteral("the data source \"%1\" could not be opened: %2")
+                               .arg(m_name, Diagnostics(SQL_HANDLE_DBC, m_handles.dbc).trimmed()));
 }
 
 SQLRETURN Connection::connect(const QString& text) {

@@ -15,10 +15,12 @@ namespace quibo::odbc {
 class Connection {
 public:
     // Connects with the program's connection string, adding UID and PWD where `user` and `password` are
-    // not empty. Raises with the driver's message, or, naming the source as `described` ("ODBC data
-    // source 'Books'"), that a SQLite file is missing, that a data source is not defined, or that the
-    // driver hands texts out only in a character set the program cannot read exactly.
-    Connection(const QString& connection, const QString& user, const QString& password,
+    // not empty. Raises naming the source by `name` ("QuiboSales") that it could not be opened, with the
+    // driver's message, or that its session keeps texts in a character set that cannot hold every
+    // character, with the setting that holds it; or, naming it as `described` ("ODBC data source
+    // 'Books'"), that a SQLite file is missing, that a data source is not defined, or that the driver
+    // hands texts out only in a character set the program cannot read exactly.
+    Connection(const QString& connection, const QString& user, const QString& password, const QString& name,
                const QString& described);
 
     SQLHDBC handle() const { return m_handles.dbc; }
@@ -42,8 +44,11 @@ private:
     SQLRETURN connect(const QString& text);
     // The database engine, as the driver names it.
     QString engineName() const;
-    // Asks for a session whose texts the program reads exactly, and reads how they travel.
-    void readTexts(const QString& text, const QString& described);
+    // Settles on a session whose texts the program reads exactly, and reads how they travel; `text` is
+    // the connection string as connected, `connection` as the program had it.
+    void readTexts(const QString& connection, const QString& text, const QString& described);
+    // Raises that the source could not be opened, in the driver's words, where `rc` is a failure.
+    void checkOpened(SQLRETURN rc) const;
 
     // Freed in their own destructor, so that a connection that fails while opening leaves nothing behind.
     struct Handles {
@@ -56,6 +61,7 @@ private:
         ~Handles();
     };
     Handles m_handles;
+    QString m_name;
     QString m_engine;
     bool m_narrow = false, m_utf8Calls = false, m_storedTypes = false, m_misreadsPositions = false;
     std::optional<QStringList> m_searchPath;

@@ -140,8 +140,21 @@ bool NarrowIsUtf8(SQLHDBC dbc, bool utf8) {
            std::string_view(bytes, size_t(std::clamp<SQLLEN>(length, 0, sizeof bytes - 1))) == Probe;
 }
 
-// Whether the driver hands a text out wide: psqlODBC's ANSI driver refuses to (07006). A driver that
-// cannot run the probe is taken at its word, as one that does.
+bool MariaDb(const QString& engine) {
+    return engine == QLatin1String("MariaDB") || engine == QLatin1String("MySQL");
+}
+
+// A setting of the data source `dsn` as the driver manager reads it from odbc.ini; "" where it has none.
+QString DsnSetting(const QString& dsn, const QString& key) {
+    if (dsn.isEmpty()) return {};
+    SQLWCHAR value[4096] = {};
+    const int length = SQLGetPrivateProfileStringW(Wide(dsn), Wide(key), Wide(QString()), value, 4096,
+                                                   Wide(QStringLiteral("odbc.ini")));
+    return FromWide(value, WideLength(value, length, 4095));
+}
+
+} // namespace
+
 bool FetchesWide(SQLHDBC dbc) {
     Statement stmt(dbc);
     if (!SQL_SUCCEEDED(ExecDirect(stmt, QStringLiteral("select 'x'"), true)) ||
@@ -152,23 +165,10 @@ bool FetchesWide(SQLHDBC dbc) {
     return SQL_SUCCEEDED(SQLGetData(stmt.get(), 1, SQL_C_WCHAR, text, sizeof text, &length));
 }
 
-bool MariaDb(const QString& engine) {
-    return engine == QLatin1String("MariaDB") || engine == QLatin1String("MySQL");
-}
-
-// Whether a MariaDB session's results are UTF-8.
-bool Utf8Results(SQLHDBC dbc) {
-    const QStringList charset = QueryTexts(dbc, "select @@character_set_results").value_or(QStringList());
-    return charset.size() == 1 &&
-           (charset[0] == QLatin1String("utf8mb4") || charset[0] == QLatin1String("utf8mb3") ||
-            charset[0] == QLatin1String("utf8"));
-}
-
-} // namespace
-
 TextCalls NarrowTexts(SQLHDBC dbc, const QString& engine) {
     if (engine == QLatin1String("SQLite")) return {true, true, true}; // its texts are UTF-8 as stored
-    if (MariaDb(engine)) return {Utf8Results(dbc), false, true};
+    // The session was made utf8mb4 (SettleSession), whose bytes are the texts' UTF-8.
+    if (MariaDb(engine)) return {true, false, true};
     if (engine == QLatin1String("PostgreSQL") && NarrowIsUtf8(dbc, false)) return {true, false, true};
     if (FetchesWide(dbc)) return {};
     // Its bytes are in the connection's client encoding (PostgreSQL's, which a text sent and read back
@@ -179,9 +179,52 @@ TextCalls NarrowTexts(SQLHDBC dbc, const QString& engine) {
     return {utf8, utf8, utf8};
 }
 
-QString Utf8Session(SQLHDBC dbc, const QString& engine) {
-    if (!MariaDb(engine) || Utf8Results(dbc)) return {};
-    return QStringLiteral(";CHARSET=utf8mb4");
+QString SessionCharset(SQLHDBC dbc, const QString& engine) {
+    if (MariaDb(engine)) {
+        // Results and statements both: a session may convert one and not the other.
+        const QStringList sets =
+            QueryTexts(dbc, "select @@character_set_results union all select @@character_set_client", true)
+                .value_or(QStringList());
+        if (sets.size() != 2) return QStringLiteral("unknown");
+        const QString results = sets[0].isNull() ? QStringLiteral("NULL") : sets[0];
+        return results == sets[1] ? results : results + QLatin1Char('/') + sets[1];
+    }
+    if (engine == QLatin1String("PostgreSQL")) {
+        const QStringList encoding = QueryTexts(dbc, "show client_encoding", true).value_or(QStringList());
+        return encoding.size() == 1 ? encoding[0] : QStringLiteral("unknown");
+    }
+    return {};
+}
+
+bool CarriesEveryCharacter(const QString& charset, const QString& engine) {
+    if (MariaDb(engine)) return charset == QLatin1String("utf8mb4");
+    if (engine == QLatin1String("PostgreSQL")) return charset == QLatin1String("UTF8");
+    return true;
+}
+
+Utf8Asks AskUtf8(const QString& engine) {
+    // What SET NAMES sets, which MariaDB's driver refuses to run ("not allowed").
+    if (MariaDb(engine))
+        return {QStringLiteral("utf8mb4"), QStringLiteral(";CHARSET=utf8mb4"),
+                QStringLiteral("SET character_set_client = utf8mb4, character_set_connection = utf8mb4, "
+                               "character_set_results = utf8mb4")};
+    if (engine == QLatin1String("PostgreSQL"))
+        return {QStringLiteral("UTF8"), QString(), QStringLiteral("set client_encoding to 'UTF8'")};
+    return {};
+}
+
+QString CharsetSetting(const QString& connection, const QString& engine) {
+    const QStringList keys =
+        MariaDb(engine) ? QStringList{QStringLiteral("INITSTMT"), QStringLiteral("CHARSET")}
+        : engine == QLatin1String("PostgreSQL") ? QStringList{QStringLiteral("ConnSettings")}
+                                                : QStringList();
+    const ConnectionString parts(connection);
+    for (const QString& key : keys) {
+        const QString value =
+            parts.has(key) ? parts.value(key) : DsnSetting(parts.value(QStringLiteral("DSN")), key);
+        if (!value.isEmpty()) return key + QLatin1Char('=') + value;
+    }
+    return {};
 }
 
 bool MisreadsPositionedRows(const QString& engine) {

@@ -41,15 +41,36 @@ struct TextCalls {
     bool exact = true;
 };
 // Texts are best fetched as the driver's own bytes where those are UTF-8: SQLite's are the UTF-8 it
-// stores, and MariaDB's, on a session whose results are UTF-8, are exact too, as are PostgreSQL's where
+// stores, and MariaDB's on the utf8mb4 session the connection settles on, as are PostgreSQL's where
 // its driver hands them out unconverted; the wide fetch is slower (MariaDB's several times) and
 // MariaDB's counts some texts short. A driver that refuses the wide fetch (psqlODBC's ANSI one) is
 // read narrow, and spoken to in UTF-8, where its bytes are UTF-8 both ways.
 TextCalls NarrowTexts(SQLHDBC dbc, const QString& engine);
-// What a connection string adds to ask a session for results in UTF-8, where the engine's (MariaDB's)
-// are reported in another character set: its driver converts latin1, which MariaDB takes for
-// Windows-1252, as ISO-8859-1. "" where the session's results are UTF-8 already, or no option asks.
-QString Utf8Session(SQLHDBC dbc, const QString& engine);
+// Whether the driver hands a text out wide: psqlODBC's ANSI driver refuses to (07006). A driver that
+// cannot run the probe is taken at its word, as one that does.
+bool FetchesWide(SQLHDBC dbc);
+// The character set a session hands texts out and takes statements in, as it reports it itself once
+// the connection is complete (after the data source's init statement and settings ran): MariaDB's
+// results and client sets ("latin1", or "utf8mb4/latin1" where they differ), PostgreSQL's client
+// encoding; "unknown" where the session does not say, "" for an engine that converts nothing
+// (SQLite's texts are UTF-8 as stored).
+QString SessionCharset(SQLHDBC dbc, const QString& engine);
+// Whether that character set carries every character the database can hold: MariaDB's utf8mb4, not
+// utf8mb3 (its "utf8"), which the server writes 4-byte characters as "?" in; PostgreSQL's UTF8.
+bool CarriesEveryCharacter(const QString& charset, const QString& engine);
+// How a session is asked for such a set (`charset`): what a connection string adds to open it again
+// (MariaDB's driver then converts as the session does), and the statement that sets it on the open
+// connection (over what the data source's init statement set).
+struct Utf8Asks {
+    QString charset;
+    QString reopen;
+    QString statement;
+};
+Utf8Asks AskUtf8(const QString& engine);
+// The data source's setting that can hold its session in another character set, as the user wrote it
+// ("INITSTMT=SET NAMES latin1", "CHARSET=latin1", "ConnSettings=..."), from the connection string or
+// the data source's odbc.ini; "" where it has none.
+QString CharsetSetting(const QString& connection, const QString& engine);
 // The database file a SQLite connection names, itself or through its data source's settings; "" when
 // it names none.
 QString SqliteFile(const QString& connection);

@@ -25,8 +25,9 @@ namespace quibo {
 using namespace odbc;
 
 struct OdbcSource::Impl {
-    Impl(const QString& connection, const QString& user, const QString& password, const QString& source)
-        : db(connection, user, password, source) {}
+    Impl(const QString& connection, const QString& user, const QString& password, const QString& name,
+         const QString& source)
+        : db(connection, user, password, name, source) {}
     Connection db;
     // The identifier quote of the driver, "" where it has none.
     QString quote;
@@ -53,7 +54,7 @@ OdbcSource::OdbcSource(const QString& connection, const QString& user, const QSt
     const ConnectionString parts(connection);
     m_name =
         parts.value(parts.has(QStringLiteral("DSN")) ? QStringLiteral("DSN") : QStringLiteral("Database"));
-    d = std::make_unique<Impl>(connection, user, password, describe());
+    d = std::make_unique<Impl>(connection, user, password, m_name, describe());
 }
 
 size_t OdbcSource::blockRows() const {
@@ -79,6 +80,17 @@ void OdbcSource::forceCutWay(CutWay way) {
 OdbcSource::~OdbcSource() = default;
 
 QStringList OdbcSource::list(const QString& type) {
+    try {
+        return listOnce(type);
+    } catch (const vb::RuntimeError& e) {
+        // The driver's failure (a lost connection among them), said of the source by its name.
+        if (e.number() != vb::err::DatabaseError) throw;
+        RaiseProviderError(provider::Odbc, QStringLiteral("the data source \"%1\" could not be opened: %2")
+                                               .arg(m_name, e.description().trimmed()));
+    }
+}
+
+QStringList OdbcSource::listOnce(const QString& type) {
     // The data source's own database: with no catalog named, MariaDB's driver lists the tables of
     // every database the user may see.
     SQLWCHAR catalogText[256] = {};
@@ -148,12 +160,22 @@ QString OdbcSource::quoted(const QString& name) const {
 }
 
 SourceTable OdbcSource::read(const QString& table, const QString& orderBy) {
-    SourceTable rows = readRows(table, orderBy);
-    if (d->db.storedTypes())
-        StoredInfinities(d->db.handle(), d->query, rows);
-    else
-        ExactNotFinite(rows);
-    return rows;
+    try {
+        SourceTable rows = readRows(table, orderBy);
+        if (d->db.storedTypes())
+            StoredInfinities(d->db.handle(), d->query, rows);
+        else
+            ExactNotFinite(rows);
+        return rows;
+    } catch (const vb::RuntimeError& e) {
+        // Every failure of the driver (a connection lost mid-load among them) ends the load; an order
+        // column the table lacks is the loader's to tell.
+        if (e.number() != vb::err::DatabaseError) throw;
+        RaiseProviderError(provider::Odbc,
+                           QStringLiteral("the data source \"%1\" could not be read to the end "
+                                          "of its table \"%2\", so the load was not finished: %3")
+                               .arg(m_name, table, e.description().trimmed()));
+    }
 }
 
 SourceTable OdbcSource::readRows(const QString& table, const QString& orderBy) {

@@ -58,7 +58,9 @@ public:
     bool narrowTexts() const;
 
 private:
+    // The tables or views (`type`) listed; raises naming the source where the driver fails.
     QStringList list(const QString& type);
+    QStringList listOnce(const QString& type);
     // Gives the columns of the table being read (followed by `marks` columns of BLOB marks) the names
     // the table spells them with, where the driver labels them otherwise.
     void ownNames(std::vector<SourceColumn>& columns, size_t marks) const;

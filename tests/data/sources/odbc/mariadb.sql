@@ -55,3 +55,8 @@ insert into Parties select seq, concat('Ledger ', seq),
   case when seq = 1234 then concat(repeat('Ü', 5000), 'Road') else concat(seq, ', Main Road') end,
   case when seq = 2999 then concat(repeat('Ü', 5000), 'Lane') else concat('Sector ', seq % 90) end
   from seq_1_to_3000;
+-- Characters a session in a narrower character set would lose: 4-byte ones (emoji, CJK Extension B),
+-- Devanagari, the Latin-1 letters À…ÿ, and a 5,000-character text of them.
+create table Characters (Id integer, Name varchar(60), Note text) character set utf8mb4;
+insert into Characters values (1, 'Emoji 😀 Stores 3', '𠀋 CJK'), (2, 'नमस्ते दुनिया',
+  'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ'), (3, 'Long', repeat('Ø😀क𠀋é', 1000));

@@ -57,3 +57,8 @@ insert into parties select i, 'Ledger ' || i,
   case when i = 1234 then repeat('Ü', 5000) || 'Road' else i || ', Main Road' end,
   case when i = 2999 then repeat('Ü', 5000) || 'Lane' else 'Sector ' || (i % 90) end
   from generate_series(1, 3000) i;
+-- Characters a session in a narrower character set would lose: 4-byte ones (emoji, CJK Extension B),
+-- Devanagari, the Latin-1 letters À…ÿ, and a 5,000-character text of them.
+create table Characters (Id integer, Name varchar(60), Note text);
+insert into Characters values (1, 'Emoji 😀 Stores 3', '𠀋 CJK'), (2, 'नमस्ते दुनिया',
+  'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ'), (3, 'Long', repeat('Ø😀क𠀋é', 1000));

@@ -56,3 +56,8 @@ insert into Parties select i, 'Ledger ' || i,
   case when i = 1234 then replace(hex(zeroblob(5000)), '00', 'Ü') || 'Road' else i || ', Main Road' end,
   case when i = 2999 then replace(hex(zeroblob(5000)), '00', 'Ü') || 'Lane' else 'Sector ' || (i % 90) end
   from n;
+-- Characters a session in a narrower character set would lose: 4-byte ones (emoji, CJK Extension B),
+-- Devanagari, the Latin-1 letters À…ÿ, and a 5,000-character text of them.
+create table Characters (Id integer, Name varchar(60), Note text);
+insert into Characters values (1, 'Emoji 😀 Stores 3', '𠀋 CJK'), (2, 'नमस्ते दुनिया',
+  'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ'), (3, 'Long', replace(hex(zeroblob(1000)), '00', 'Ø😀क𠀋é'));

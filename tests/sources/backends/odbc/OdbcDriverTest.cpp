@@ -91,9 +91,9 @@ TEST_P(OdbcDriver, ListsItsOwnDatabasesTablesOnceEach) {
     for (QString& name : tables)
         name = name.toUpper();
     tables.sort();
-    EXPECT_EQ(tables, L({"BIG", "BLANKS", "DATES", "EMPTY", "EXTREMES", "NOTES", "NUMBERS", "PARTIES",
-                         "SCRIPTS", "SPARSE", "TEXTNAMES", "TEXTS", "TRANSACTIONS", "VOUCHERREGISTER",
-                         "VOUCHERREGISTERMAP", "WESTERN"}));
+    EXPECT_EQ(tables, L({"BIG", "BLANKS", "CHARACTERS", "DATES", "EMPTY", "EXTREMES", "NOTES", "NUMBERS",
+                         "PARTIES", "SCRIPTS", "SPARSE", "TEXTNAMES", "TEXTS", "TRANSACTIONS",
+                         "VOUCHERREGISTER", "VOUCHERREGISTERMAP", "WESTERN"}));
     ASSERT_EQ(source->views().size(), 1);
     EXPECT_EQ(source->views()[0].toUpper(), QStringLiteral("TEXTNAMES"));
 }
@@ -163,6 +163,20 @@ std::vector<QStringList> EveryCharacter() {
 // states a text one unit short for each character whose UTF-16 low byte is D8-DB.
 TEST_P(OdbcDriver, EveryCharacterReadsWhole) {
     ExpectRows(read("Scripts", QStringLiteral("Id")), EveryCharacter());
+}
+
+// Characters a narrower session would lose read as written: 4-byte ones, Devanagari, Latin-1 letters
+// and a 5,000-character text of them.
+TEST_P(OdbcDriver, CharactersReadAsWritten) {
+    QString latin1, longText;
+    for (char16_t c = 0xC0; c <= 0xFF; ++c)
+        latin1 += QChar(c);
+    for (int i = 0; i < 1000; ++i)
+        longText += QStringLiteral("Ø😀क𠀋é");
+    ExpectRows(read("Characters", QStringLiteral("Id")),
+               {L({"1", "Emoji 😀 Stores 3", "𠀋 CJK"}),
+                {QStringLiteral("2"), QStringLiteral("नमस्ते दुनिया"), latin1},
+                {QStringLiteral("3"), QStringLiteral("Long"), longText}});
 }
 
 // PostgreSQL's texts are fetched as their UTF-8 bytes only where its driver hands them out so, which
@@ -280,6 +294,9 @@ const Option Options[] = {
     {"SQLiteLongNames", &test::OdbcSqliteLongNamesDsn, &test::OdbcSqliteDsn, false},
     {"PostgreSQLAnsi", &test::OdbcPostgreSqlAnsiDsn, &test::OdbcPostgreSqlDsn, true},
     {"MariaDBLatin1", &test::OdbcMariaDbLatin1Dsn, &test::OdbcMariaDbDsn, true},
+    {"MariaDBUtf8", &test::OdbcMariaDbUtf8Dsn, &test::OdbcMariaDbDsn, true},
+    {"MariaDBInitLatin1", &test::OdbcMariaDbInitLatin1Dsn, &test::OdbcMariaDbDsn, true},
+    {"MariaDBInitLatin1Charset", &test::OdbcMariaDbInitLatin1CharsetDsn, &test::OdbcMariaDbDsn, true},
 };
 
 void PrintTo(const Option& option, std::ostream* os) {
