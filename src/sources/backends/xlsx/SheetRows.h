@@ -59,17 +59,25 @@ inline int CellColumn(std::string_view ref) {
     return column;
 }
 
+// `text` without the XML blanks (space, tab, CR, LF) around it: a number's or a truth value's
+// lexical form allows them.
+inline std::string_view Unblanked(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // An unsigned number as an attribute holds one (a row's number, a cell's style) in the XML Schema's
 // form: decimal digits after an optional '+' ('-' before zero alone), blanks around them allowed; -2
 // for blanks alone, -1 for anything else. Past 2^40 it stops counting.
 inline qint64 UnsignedOf(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    size_t i = 0, end = text.size();
-    while (i < end && blank(text[i]))
-        ++i;
-    while (end > i && blank(text[end - 1]))
-        --end;
-    if (i == end) return -2;
+    text = Unblanked(text);
+    if (text.empty()) return -2;
+    size_t i = 0;
+    const size_t end = text.size();
     const bool negative = i < end && text[i] == '-';
     if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
     if (i == end) return -1;
@@ -165,13 +173,9 @@ inline bool PlainDecimal(const char* text, const char* end, double& value, const
 // A number's value element; blanks alone are no value, and blanks around a number are none of it.
 // False for a text that is no number.
 inline bool NumberCell(std::string_view v, bool isDate, bool date1904, SourceCell& cell) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    v = Unblanked(v);
     const char* text = v.data();
     const char* end = text + v.size();
-    while (text < end && blank(*text))
-        ++text;
-    while (end > text && blank(end[-1]))
-        --end;
     if (text == end) {
         cell = {};
         return true;
@@ -446,13 +450,10 @@ template <size_t N> bool Equals(std::string_view text, const char (&literal)[N])
 // A shared string's place in the table: decimal digits, blanks around them allowed; -1 for blanks
 // alone, which are no value; -2 for anything else, which names no string.
 inline long long StringIndex(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    size_t i = 0, end = text.size();
-    while (i < end && blank(text[i]))
-        ++i;
-    while (end > i && blank(text[end - 1]))
-        --end;
-    if (i == end) return -1;
+    text = Unblanked(text);
+    if (text.empty()) return -1;
+    size_t i = 0;
+    const size_t end = text.size();
     if (end - i > 18) return -2;
     long long index = 0;
     for (; i < end; ++i) {
@@ -509,13 +510,7 @@ inline QString Shown(std::string_view value) {
 
 // A truth value in the XML Schema's form, blanks around it collapsed; blanks alone are no value.
 inline SourceCell BooleanCell(std::string_view v, const SheetRows& sheet, int row, int column) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    size_t i = 0, end = v.size();
-    while (i < end && blank(v[i]))
-        ++i;
-    while (end > i && blank(v[end - 1]))
-        --end;
-    const std::string_view text = v.substr(i, end - i);
+    const std::string_view text = Unblanked(v);
     if (text.empty()) return {};
     if (Equals(text, "1") || Equals(text, "true")) return true;
     if (Equals(text, "0") || Equals(text, "false")) return false;
