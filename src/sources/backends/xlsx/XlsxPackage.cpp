@@ -5,6 +5,7 @@
 #include "sources/backends/DateText.h"
 #include "sources/backends/SourceFile.h"
 #include "sources/backends/xlsx/RowScanner.h"
+#include "sources/backends/xlsx/SheetRows.h"
 #include "sources/backends/xlsx/ZipArchive.h"
 
 #include <algorithm>
@@ -161,16 +162,26 @@ std::vector<char> ReadDateStyles(const ZipArchive& zip, const std::string& part)
     std::string xml;
     Parse(doc, xml, zip, part);
     const pugi::xml_node root = doc.document_element();
-    std::map<int, bool> custom;
+    // A number format is named by a number, read whole: its leading digits could name another format
+    // and make a date of an amount, or the reverse. Absent or blank, it is General's 0.
+    const auto formatId = [&](const pugi::xml_node& node) {
+        const char* text = node.attribute("numFmtId").value();
+        const qint64 id = UnsignedOf(text);
+        if (id == -1)
+            RaiseBrokenPart(zip.path(), part,
+                            QStringLiteral("it names the number format \"%1\", which is not a number")
+                                .arg(QString::fromUtf8(text)));
+        return std::max<qint64>(id, 0);
+    };
+    std::map<qint64, bool> custom;
     for (pugi::xml_node f : Child(root, "numFmts").children())
         if (Is(f, "numFmt"))
-            custom[f.attribute("numFmtId").as_int()] =
-                IsDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value()));
+            custom[formatId(f)] = IsDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value()));
     for (pugi::xml_node xf : Child(root, "cellXfs").children()) {
         if (!Is(xf, "xf")) continue;
-        const int id = xf.attribute("numFmtId").as_int();
+        const qint64 id = formatId(xf);
         const auto it = custom.find(id);
-        dates.push_back(it != custom.end() ? it->second : IsBuiltInDateFormat(id));
+        dates.push_back(it != custom.end() ? it->second : id <= 0xFFFF && IsBuiltInDateFormat(int(id)));
     }
     return dates;
 }

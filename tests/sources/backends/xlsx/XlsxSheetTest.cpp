@@ -566,15 +566,21 @@ TEST(XlsxWorkbook, AMarkDecidesOverTheDeclaration) {
     EXPECT_EQ(DeclaredRecord(path), QStringLiteral("Caf\u00e9|Caf\u00e9"));
 }
 
-// A workbook of one sheet "S", the part `sheet`, and the shared strings `sharedStrings`.
+// A workbook of one sheet "S", the part `sheet`, the shared strings `sharedStrings`, and the styles
+// `styles` when there are any.
 QString WriteSheetPart(const test::TempFolder& folder, const std::string& sheet,
-                       const std::string& sharedStrings = "<sst><si><t>A</t></si></sst>") {
-    return WritePackage(folder, {{"[Content_Types].xml", Types},
-                                 {"_rels/.rels", PackageRels},
-                                 {"xl/workbook.xml", Workbook},
-                                 {"xl/_rels/workbook.xml.rels", SharedStringsRels},
-                                 {"xl/worksheets/sheet1.xml", sheet},
-                                 {"xl/sharedStrings.xml", sharedStrings}});
+                       const std::string& sharedStrings = "<sst><si><t>A</t></si></sst>",
+                       const std::string& styles = {}) {
+    std::string rels = SharedStringsRels;
+    if (!styles.empty())
+        rels.insert(rels.rfind("</Relationships>"),
+                    "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/styles\" Target=\"styles.xml\"/>");
+    Parts parts = {{"[Content_Types].xml", Types},      {"_rels/.rels", PackageRels},
+                   {"xl/workbook.xml", Workbook},       {"xl/_rels/workbook.xml.rels", rels},
+                   {"xl/worksheets/sheet1.xml", sheet}, {"xl/sharedStrings.xml", sharedStrings}};
+    if (!styles.empty()) parts.emplace_back("xl/styles.xml", styles);
+    return WritePackage(folder, parts);
 }
 
 struct RefusedPartCase {
@@ -582,6 +588,7 @@ struct RefusedPartCase {
     std::string sheet;                        // the sheet part
     std::optional<std::string> sharedStrings; // the shared-strings part, when not the plain one
     QString refusal;                          // after the source's name
+    std::string styles = {};                  // the styles part, when there is one
 };
 
 class XlsxRefusedPart : public ::testing::TestWithParam<RefusedPartCase> {};
@@ -590,8 +597,9 @@ class XlsxRefusedPart : public ::testing::TestWithParam<RefusedPartCase> {};
 // fewer rows or as an empty sheet.
 TEST_P(XlsxRefusedPart, NamesThePart) {
     test::TempFolder folder;
-    const QString path = WriteSheetPart(folder, GetParam().sheet,
-                                        GetParam().sharedStrings.value_or("<sst><si><t>A</t></si></sst>"));
+    const QString path =
+        WriteSheetPart(folder, GetParam().sheet,
+                       GetParam().sharedStrings.value_or("<sst><si><t>A</t></si></sst>"), GetParam().styles);
     EXPECT_EQ(SheetRefusal(path).toStdString(),
               (QStringLiteral("The source \"%1\"").arg(path) + GetParam().refusal).toStdString());
 }
@@ -655,6 +663,22 @@ INSTANTIATE_TEST_SUITE_P(
             Sheet("<!-- c -->" + TwoRows + "<row r=\"\"><c><v>1</v></c></row>"),
             {},
             " is damaged: the row after row 2 of \"S\" has the number \"\", which is not a row number."},
+        // A style's number format is read whole: "14x" is not the date format 14.
+        RefusedPartCase{
+            "ANumberFormatWithLetters",
+            Sheet(TwoRows),
+            {},
+            " has a broken part \"xl/styles.xml\": it names the number format \"14x\", which is "
+            "not a number.",
+            "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14x\"/></cellXfs></styleSheet>"},
+        RefusedPartCase{
+            "ACustomNumberFormatWithLetters",
+            Sheet(TwoRows),
+            {},
+            " has a broken part \"xl/styles.xml\": it names the number format \"164.0\", which is "
+            "not a number.",
+            "<styleSheet><numFmts><numFmt numFmtId=\"164.0\" formatCode=\"dd/mm/yy\"/></numFmts>"
+            "</styleSheet>"},
         // What follows the rows is read to the part's end: rows there would be lost.
         RefusedPartCase{"ARowAfterTheRows",
                         "<worksheet><sheetData>" + TwoRows +
